@@ -1,0 +1,61 @@
+#include "shell/sound_channel.h"
+
+#include <utility>
+
+namespace shell {
+namespace {
+
+constexpr bool EveryChannelOnce() {
+  std::array<bool, platform::AudioDevice::kChannels> seen{};
+  for (size_t i = 0; i < kSoundChannels.size(); ++i) {
+    const int number = kSoundChannels[i].number;
+    if (number != static_cast<int>(i) || seen[number]) return false;
+    seen[number] = true;
+  }
+  return true;
+}
+static_assert(EveryChannelOnce(), "each mixer channel belongs to exactly one sound channel");
+
+}  // namespace
+
+SoundChannel::SoundChannel(platform::AudioDevice& device, std::string folder, int number,
+                           PlayMode mode, std::function<void()> arm_hook)
+    : device_(device),
+      folder_(std::move(folder)),
+      number_(number),
+      mode_(mode),
+      arm_hook_(std::move(arm_hook)) {}
+
+SoundChannel::SoundChannel(platform::AudioDevice& device, std::string folder,
+                           const ChannelSlot& slot, std::function<void()> arm_hook)
+    : SoundChannel(device, std::move(folder), slot.number, slot.mode, std::move(arm_hook)) {}
+
+void SoundChannel::PlaySound(std::string_view name) {
+  std::string path = folder_;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+
+  std::unique_ptr<platform::SoundData> fresh = device_.Load(path);
+  if (fresh == nullptr) return;  // the previous sound stays this channel's sound
+
+  // The old sound ends before the new one takes its place, so the two are never heard together.
+  device_.Halt(number_);
+  buffer_.reset();
+  buffer_ = std::move(fresh);
+  if (arm_hook_) arm_hook_();
+  device_.Play(number_, *buffer_, mode_ == PlayMode::kLooping);
+}
+
+void SoundChannel::StopAndRewind() {
+  if (buffer_ == nullptr) return;
+  // The mixer restarts a halted sound from its beginning, which is the rewind.
+  device_.Halt(number_);
+}
+
+bool SoundChannel::IsPlaying() const {
+  // A channel that never got a sound reports "not playing", so the watchers that poll it still
+  // move on when a sound file is missing or there is no audio device.
+  return buffer_ != nullptr && device_.IsPlaying(number_);
+}
+
+}  // namespace shell
