@@ -1,0 +1,64 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/dirty_region.h"
+#include "platform/label.h"
+#include "platform/text.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+
+namespace platform {
+
+// The game window with its child panels, in the game window's pixels. The panel shown last is on
+// top and has the keyboard focus. Mouse events go to the topmost visible window under the
+// pointer: to its topmost control under the pointer that takes the mouse, else to the window.
+class Screen {
+ public:
+  Screen(TimerQueue& timers, TextRasterizer& text) : timers_(timers), text_(text) {}
+
+  // The first window created is the game window; every later one is a panel over it.
+  Window& CreateWindow(std::string name, int width, int height);
+
+  TimerQueue& timers() const { return timers_; }
+  Window* GameWindow() const { return windows_.empty() ? nullptr : windows_.front().get(); }
+  // Panels from bottom to top.
+  const std::vector<Window*>& panels() const { return z_order_; }
+  Window* TopmostAt(int x, int y) const;
+  Window* Focus() const;
+
+  // Input in screen pixels.
+  void MouseMove(int x, int y);
+  void MouseDown(int x, int y);
+  void MouseUp(int x, int y);
+  void KeyPress(int char_code);
+
+  // Composition.
+  void Invalidate(const Rect& r) { dirty_.Add(r.Intersect({0, 0, Framebuffer::kWidth, Framebuffer::kHeight})); }
+  void InvalidateAll() { Invalidate({0, 0, Framebuffer::kWidth, Framebuffer::kHeight}); }
+  bool NeedsCompose() const { return !dirty_.Empty(); }
+  // Redraws the changed parts into fb; returns them.
+  std::vector<Rect> Compose(Framebuffer& fb);
+  // Set by the event loop: compose and present right now.
+  std::function<void()> repaint_now;
+  void RepaintNow() {
+    if (repaint_now) repaint_now();
+  }
+
+  // Called by Window::Show.
+  void Raise(Window& w);
+
+ private:
+  TimerQueue& timers_;
+  TextRasterizer& text_;
+  std::vector<std::unique_ptr<Window>> windows_;
+  std::vector<Window*> z_order_;
+  DirtyRegion dirty_;
+  bool button_down_ = false;
+  Control* pressed_ = nullptr;  // where the button went down
+};
+
+}  // namespace platform

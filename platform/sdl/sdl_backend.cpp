@@ -1,0 +1,205 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/ttf_text.h"
+
+namespace platform::sdl {
+
+struct SdlBackend::Display {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool has_focus = true;
+};
+
+SdlBackend::SdlBackend() : display_(std::make_unique<Display>()) {
+  SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  if (char* base = SDL_GetBasePath()) {
+    folder_ = base;
+    SDL_free(base);
+    while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+  } else {
+    folder_ = ".";
+  }
+  audio_ = std::make_unique<SdlAudioDevice>();
+  text_ = std::make_unique<TtfTextRasterizer>();
+}
+
+SdlBackend::~SdlBackend() {
+  RestoreDisplay();
+  audio_.reset();
+  text_.reset();
+  SDL_Quit();
+}
+
+uint64_t SdlBackend::NowMs() const { return SDL_GetTicks64(); }
+
+bool SdlBackend::SetupDisplay(std::string* error) {
+  auto fail = [&](const char* what) {
+    if (error != nullptr) *error = std::string(what) + ": " + SDL_GetError();
+    RestoreDisplay();
+    return false;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display can be opened");
+  // Sharp pixels when the 800 x 600 screen is scaled up to the desktop.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  Display& d = *display_;
+  d.window = SDL_CreateWindow("Vandrel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              Framebuffer::kWidth, Framebuffer::kHeight,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  if (d.window == nullptr) return fail("the game window cannot be opened");
+  // No vsync: a due round step must never wait for the display.
+  d.renderer = SDL_CreateRenderer(d.window, -1, 0);
+  if (d.renderer == nullptr) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  if (d.renderer == nullptr) return fail("the screen cannot be drawn");
+  SDL_RenderSetLogicalSize(d.renderer, Framebuffer::kWidth, Framebuffer::kHeight);
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(d.renderer, &out_w, &out_h);
+  if (out_w >= Framebuffer::kWidth && out_h >= Framebuffer::kHeight)
+    SDL_RenderSetIntegerScale(d.renderer, SDL_TRUE);
+  d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                Framebuffer::kWidth, Framebuffer::kHeight);
+  if (d.texture == nullptr) return fail("the screen cannot be drawn");
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(d.window), &mode) == 0 &&
+      mode.refresh_rate > 0)
+    frame_period_ms_ = 1000 / mode.refresh_rate;
+  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(d.renderer);
+  SDL_RenderPresent(d.renderer);
+  return true;
+}
+
+void SdlBackend::RestoreDisplay() {
+  Display& d = *display_;
+  if (d.texture != nullptr) SDL_DestroyTexture(d.texture);
+  if (d.renderer != nullptr) SDL_DestroyRenderer(d.renderer);
+  if (d.window != nullptr) SDL_DestroyWindow(d.window);
+  bool had_video = d.window != nullptr || SDL_WasInit(SDL_INIT_VIDEO);
+  d = Display{};
+  if (had_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+namespace {
+
+// The character code of a key press, as the prompt expects it: 32 Space, 27 Esc, 13 Enter.
+int CharCode(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_SPACE: return 32;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    default: break;
+  }
+  if (key.sym >= 33 && key.sym < 127) return key.sym;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
+  for (;;) {
+    uint64_t now = NowMs();
+    int timeout = 0;
+    if (deadline_ms == kNoDeadline) {
+      timeout = -1;
+    } else if (deadline_ms > now) {
+      timeout = static_cast<int>(std::min<uint64_t>(deadline_ms - now, 1u << 30));
+    }
+    SDL_Event e;
+    int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+    if (got == 0) {
+      if (NowMs() >= deadline_ms || timeout == 0) return std::nullopt;
+      continue;
+    }
+    InputEvent ev;
+    auto inside = [](int x, int y) {
+      // Pointer positions in the black borders around the scaled screen are dropped.
+      return x >= 0 && y >= 0 && x < Framebuffer::kWidth && y < Framebuffer::kHeight;
+    };
+    switch (e.type) {
+      case SDL_QUIT: ev.type = InputEvent::Type::Quit; return ev;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: ev.type = InputEvent::Type::Quit; return ev;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: display_->has_focus = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: display_->has_focus = false; break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED: ev.type = InputEvent::Type::Expose; return ev;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (!inside(e.motion.x, e.motion.y)) break;
+        ev.type = InputEvent::Type::MouseMove;
+        ev.x = e.motion.x;
+        ev.y = e.motion.y;
+        return ev;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        // A release outside still ends the press; a press outside is dropped.
+        if (e.type == SDL_MOUSEBUTTONDOWN && !inside(e.button.x, e.button.y)) break;
+        ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown
+                                                : InputEvent::Type::MouseUp;
+        ev.x = e.button.x;
+        ev.y = e.button.y;
+        return ev;
+      case SDL_KEYDOWN:
+        if (e.key.repeat != 0) break;
+        if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT) != 0) {
+          ev.type = InputEvent::Type::Quit;
+          return ev;
+        }
+        ev.char_code = CharCode(e.key.keysym);
+        if (ev.char_code == 0) break;
+        ev.type = InputEvent::Type::KeyPress;
+        return ev;
+      default: break;
+    }
+  }
+}
+
+void SdlBackend::Present(const Framebuffer& fb, const std::vector<Rect>& changed) {
+  Display& d = *display_;
+  if (d.renderer == nullptr) return;
+  constexpr int kPitch = Framebuffer::kWidth * 4;
+  for (const Rect& r : changed) {
+    SDL_Rect sr{r.x, r.y, r.w, r.h};
+    SDL_UpdateTexture(d.texture, &sr, &fb.pixels[r.y * Framebuffer::kWidth + r.x], kPitch);
+  }
+  SDL_RenderClear(d.renderer);
+  SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
+  SDL_RenderPresent(d.renderer);
+}
+
+void SdlBackend::Pause(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
+
+void SdlBackend::ReadKeyboard(KeyboardState& state) {
+  state.fill(0);
+  SDL_PumpEvents();
+  // Without the focus SDL may keep keys "held": read all keys as up until it returns.
+  if (display_->window == nullptr || !display_->has_focus) return;
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  FillKeyboardState(keys, count, state.data());
+}
+
+AudioDevice& SdlBackend::Audio() { return *audio_; }
+TextRasterizer& SdlBackend::Text() { return *text_; }
+
+void SdlBackend::ReportFatal(const std::string& message) {
+  std::fprintf(stderr, "vandrel: %s\n", message.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vandrel", message.c_str(), nullptr);
+}
+
+}  // namespace platform::sdl

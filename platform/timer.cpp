@@ -1,0 +1,60 @@
+#include "platform/timer.h"
+
+namespace platform {
+
+Timer::Timer(TimerQueue& queue, int order, int interval_ms, std::function<void()> handler)
+    : on_tick(std::move(handler)), queue_(queue), order_(order), interval_ms_(interval_ms) {}
+
+void Timer::Restart() {
+  base_ms_ = queue_.clock().NowMs();
+  ticks_ = 0;
+}
+
+void Timer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (enabled_) Restart();
+}
+
+void Timer::SetInterval(int interval_ms) {
+  if (interval_ms < 1) interval_ms = 1;
+  if (interval_ms == interval_ms_) return;
+  interval_ms_ = interval_ms;
+  if (enabled_) Restart();
+}
+
+Timer& TimerQueue::Create(int interval_ms, std::function<void()> on_tick) {
+  timers_.push_back(std::make_unique<Timer>(*this, static_cast<int>(timers_.size()),
+                                            interval_ms < 1 ? 1 : interval_ms, std::move(on_tick)));
+  return *timers_.back();
+}
+
+Timer* TimerQueue::Earliest() const {
+  Timer* best = nullptr;
+  for (const auto& t : timers_) {
+    // Creation order breaks ties because the scan keeps the first of equal due times.
+    if (t->enabled_ && (best == nullptr || t->NextDueMs() < best->NextDueMs())) best = t.get();
+  }
+  return best;
+}
+
+std::optional<uint64_t> TimerQueue::NextDueMs() const {
+  Timer* t = Earliest();
+  if (t == nullptr) return std::nullopt;
+  return t->NextDueMs();
+}
+
+bool TimerQueue::RunOneDue(uint64_t now_ms) {
+  Timer* t = Earliest();
+  if (t == nullptr || t->NextDueMs() > now_ms) return false;
+  if (now_ms - t->NextDueMs() > kMaxLagMs) {
+    // After a stall, one tick now and the schedule continues from here.
+    t->base_ms_ = now_ms - t->interval_ms_;
+    t->ticks_ = 0;
+  }
+  ++t->ticks_;
+  if (t->on_tick) t->on_tick();
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+class TimerQueue;
+
+// A timer of a window: enabled flag, interval in ms and a tick handler. Ticks are scheduled
+// without drift: the k-th tick after enabling is due at enable time + k * interval.
+class Timer {
+ public:
+  Timer(TimerQueue& queue, int order, int interval_ms, std::function<void()> on_tick);
+
+  std::function<void()> on_tick;
+
+  // Enabling an enabled timer changes nothing; the first tick comes one interval after enabling.
+  void SetEnabled(bool enabled);
+  bool Enabled() const { return enabled_; }
+  // A new interval on an enabled timer restarts its schedule from now.
+  void SetInterval(int interval_ms);
+  int Interval() const { return interval_ms_; }
+  uint64_t NextDueMs() const { return base_ms_ + (ticks_ + 1) * static_cast<uint64_t>(interval_ms_); }
+
+ private:
+  friend class TimerQueue;
+  void Restart();
+
+  TimerQueue& queue_;
+  int order_;
+  int interval_ms_;
+  bool enabled_ = false;
+  uint64_t base_ms_ = 0;
+  uint64_t ticks_ = 0;
+};
+
+// All timers of the program, ticked in due order, ties in creation order.
+class TimerQueue {
+ public:
+  // A loop that has fallen this far behind re-bases a timer instead of firing a burst.
+  static constexpr uint64_t kMaxLagMs = 250;
+
+  explicit TimerQueue(const Clock& clock) : clock_(clock) {}
+
+  Timer& Create(int interval_ms, std::function<void()> on_tick = {});
+  std::optional<uint64_t> NextDueMs() const;
+  // Ticks the earliest timer due at or before now_ms; false when none is due.
+  bool RunOneDue(uint64_t now_ms);
+  const Clock& clock() const { return clock_; }
+
+ private:
+  Timer* Earliest() const;
+
+  const Clock& clock_;
+  std::vector<std::unique_ptr<Timer>> timers_;
+};
+
+}  // namespace platform
