@@ -1,0 +1,60 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless_audio.h"
+#include "platform/headless/headless_backend.h"
+#include "shell/program.h"
+
+namespace testing_support {
+
+// A fresh, empty folder for one test, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Copies the ten generated sounds into folder.
+void CopySounds(const std::filesystem::path& folder);
+
+// A Program over the headless backend, in a program folder of its own that holds the ten sounds.
+struct HeadlessProgram {
+  struct Options {
+    bool with_sounds = true;
+    bool with_audio = true;
+    bool with_display = true;
+  };
+  HeadlessProgram() : HeadlessProgram(Options{}) {}
+  explicit HeadlessProgram(Options options);
+
+  TempDir dir;
+  platform::headless::HeadlessBackend backend;
+  Program program;
+
+  platform::headless::HeadlessAudioDevice& audio() { return backend.audio(); }
+  uint64_t now() const { return backend.NowMs(); }
+  // Moves the clock on, running every timer and queued input on the way.
+  void Run(uint64_t ms) { program.RunFor(ms); }
+  void Click(int x, int y) {
+    backend.Click(x, y);
+    program.RunFor(0);
+  }
+  void MouseMove(int x, int y) {
+    backend.MouseMove(x, y);
+    program.RunFor(0);
+  }
+  void KeyPress(int char_code) {
+    backend.KeyPress(char_code);
+    program.RunFor(0);
+  }
+};
+
+}  // namespace testing_support
