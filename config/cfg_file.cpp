@@ -1,0 +1,346 @@
+#include "config/cfg_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "input/key_table.h"
+
+namespace CfgFileMod {
+namespace {
+
+constexpr std::string_view kSlotNames[] = {"Up", "Down", "Right", "Left"};
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+std::string DescribeNonRegular(mode_t mode) {
+  return S_ISDIR(mode) ? "it is a folder, not a file" : "it is not a regular file";
+}
+
+void PutValue(std::vector<uint8_t>& bytes, int record, uint32_t value, int width) {
+  const std::size_t offset = RecordOffset(record);
+  if (bytes.size() < offset + width) bytes.resize(offset + width, 0);
+  for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Reads the whole file. A missing file is told apart from one that cannot be read: the first may
+// be created, the second must be left alone.
+enum class ReadOutcome { kRead, kMissing, kFailed };
+
+ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
+                          std::string& reason) {
+  // Non-blocking so that a FIFO of that name cannot hang the game; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadOutcome::kMissing;
+    reason = ErrnoText(errno);
+    return ReadOutcome::kFailed;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    reason = ErrnoText(errno);
+    ::close(fd);
+    return ReadOutcome::kFailed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = DescribeNonRegular(info.st_mode);
+    ::close(fd);
+    return ReadOutcome::kFailed;
+  }
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  uint8_t chunk[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = ErrnoText(errno);
+      ::close(fd);
+      return ReadOutcome::kFailed;
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  ::close(fd);
+  return ReadOutcome::kRead;
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes, std::string& reason) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      reason = ErrnoText(errno);
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Replaces the file at path by one holding exactly bytes: written beside it under a temporary
+// name, flushed to disk and renamed over it, so an interrupted save leaves the old file whole.
+bool ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                 std::string& reason) {
+  std::filesystem::path target = path;
+  std::error_code error;
+  // Renaming over a link would replace the link; write where it points instead.
+  if (std::filesystem::is_symlink(path, error)) {
+    target = std::filesystem::canonical(path, error);
+    if (error) {
+      reason = error.message();
+      return false;
+    }
+  }
+  struct stat old_info {};
+  const bool exists = ::stat(target.c_str(), &old_info) == 0;
+  if (!exists && errno != ENOENT) {
+    reason = ErrnoText(errno);
+    return false;
+  }
+  if (exists && !S_ISREG(old_info.st_mode)) {
+    reason = DescribeNonRegular(old_info.st_mode);
+    return false;
+  }
+  // A file the user made read-only stays as it is, though its folder would allow a rename.
+  if (exists && ::access(target.c_str(), W_OK) != 0) {
+    reason = errno == EACCES ? "the file is read-only" : ErrnoText(errno);
+    return false;
+  }
+
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::filesystem::path temp =
+      folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    reason = ErrnoText(errno);
+    return false;
+  }
+  if (exists) ::fchmod(fd, old_info.st_mode & 07777);  // keep the old file's permissions
+
+  bool ok = WriteAll(fd, bytes, reason);
+  if (ok && ::fsync(fd) != 0) {
+    reason = ErrnoText(errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    reason = ErrnoText(errno);
+    ok = false;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    reason = ErrnoText(errno);
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself last; if the folder cannot be synced the data is still in place.
+  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd >= 0) {
+    ::fsync(folder_fd);
+    ::close(folder_fd);
+  }
+  return true;
+}
+
+std::string KeyValueName(int player, int slot) {
+  return "player " + std::to_string(player) + " " + std::string(kSlotNames[slot - 1]) + " key";
+}
+
+}  // namespace
+
+void WriteDefaultRecords(std::vector<uint8_t>& bytes) {
+  PutValue(bytes, kSpeedRecord, static_cast<uint16_t>(kDefaultSpeedInterval), 2);
+  PutValue(bytes, kAiRecord, kDefaultAiLevel, 2);
+  for (int player = 1; player <= KeyMod::kKeyMapCount; ++player) {
+    const KeyMod::KeyMap defaults = KeyMod::DefaultKeyMap(player);
+    for (int slot = 1; slot <= KeyMod::kSlotCount; ++slot) {
+      PutValue(bytes, KeyRecord(player, slot), defaults[slot], 4);
+    }
+  }
+}
+
+void WriteSpeedAndAiRecords(std::vector<uint8_t>& bytes, const GameSettings& settings) {
+  PutValue(bytes, kSpeedRecord, static_cast<uint16_t>(settings.SpeedInterval), 2);
+  PutValue(bytes, kAiRecord, settings.AiLevel, 1);
+}
+
+void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& settings, int player) {
+  if (player < 1 || player > KeyMod::kKeyMapCount) return;
+  for (int slot = 1; slot <= KeyMod::kSlotCount; ++slot) {
+    PutValue(bytes, KeyRecord(player, slot), settings.KeysOf(player)[slot], 1);
+  }
+}
+
+void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
+                  GameSettings& settings, std::ostream& errors) {
+  const std::string prefix = "vandrel: settings file " + std::string(file_name);
+  auto reaches = [&](int record, int width) {
+    return bytes.size() >= RecordOffset(record) + width;
+  };
+  // Values past the end of a short file: named together on one line at the end.
+  std::vector<std::string> missing;
+
+  if (reaches(kSpeedRecord, 2)) {
+    const std::size_t at = RecordOffset(kSpeedRecord);
+    const auto speed = static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8));
+    if (speed >= kMinSpeedInterval && speed <= kMaxSpeedInterval) {
+      settings.SpeedInterval = speed;
+    } else {
+      settings.SpeedInterval = kDefaultSpeedInterval;
+      errors << prefix << ": SpeedInterval " << speed << " is outside " << kMinSpeedInterval
+             << " to " << kMaxSpeedInterval << "; using " << kDefaultSpeedInterval << '\n';
+    }
+  } else {
+    settings.SpeedInterval = kDefaultSpeedInterval;
+    missing.push_back("SpeedInterval");
+  }
+
+  if (reaches(kAiRecord, 1)) {
+    const uint8_t level = bytes[RecordOffset(kAiRecord)];
+    if (level >= kMinAiLevel && level <= kMaxAiLevel) {
+      settings.AiLevel = level;
+    } else {
+      settings.AiLevel = kDefaultAiLevel;
+      errors << prefix << ": AiLevel " << int{level} << " is outside " << int{kMinAiLevel} << " to "
+             << int{kMaxAiLevel} << "; using " << int{kDefaultAiLevel} << '\n';
+    }
+  } else {
+    settings.AiLevel = kDefaultAiLevel;
+    missing.push_back("AiLevel");
+  }
+
+  for (int player = 1; player <= KeyMod::kKeyMapCount; ++player) {
+    const KeyMod::KeyMap defaults = KeyMod::DefaultKeyMap(player);
+    KeyMod::KeyMap& keys = settings.KeysOf(player);
+    int slots_missing = 0;
+    for (int slot = 1; slot <= KeyMod::kSlotCount; ++slot) {
+      const int record = KeyRecord(player, slot);
+      if (!reaches(record, 1)) {
+        keys[slot] = defaults[slot];
+        ++slots_missing;
+        continue;
+      }
+      const uint8_t code = bytes[RecordOffset(record)];
+      if (KeyMod::IsListedKeyCode(code)) {
+        keys[slot] = code;
+      } else {
+        keys[slot] = defaults[slot];
+        errors << prefix << ": key code " << int{code} << " of " << KeyValueName(player, slot)
+               << " is not an assignable key; using " << int{defaults[slot]} << " ("
+               << KeyMod::ListedKeyName(defaults[slot]) << ")\n";
+      }
+    }
+    // A short file cuts the records off from the end, so the missing slots are the last ones.
+    if (slots_missing == KeyMod::kSlotCount) {
+      missing.push_back("player " + std::to_string(player) + " keys");
+    } else {
+      for (int slot = KeyMod::kSlotCount - slots_missing + 1; slot <= KeyMod::kSlotCount; ++slot) {
+        missing.push_back(KeyValueName(player, slot));
+      }
+    }
+  }
+
+  if (!missing.empty()) {
+    errors << prefix << " is only " << bytes.size() << (bytes.size() == 1 ? " byte" : " bytes")
+           << " long; using the defaults for ";
+    for (std::size_t i = 0; i < missing.size(); ++i) errors << (i ? ", " : "") << missing[i];
+    errors << '\n';
+  }
+}
+
+bool ConfigExists(const std::filesystem::path& path) {
+  std::error_code error;
+  const bool regular = std::filesystem::is_regular_file(path, error);
+  return regular && !error;
+}
+
+ConfigFile::ConfigFile(std::filesystem::path path, std::ostream& errors)
+    : path_(std::move(path)), errors_(errors) {}
+
+bool ConfigFile::OpenConfig() {
+  if (open_) return true;
+  if (!ConfigExists(path_) && !WriteDefaultConfig()) return false;
+  std::string reason;
+  switch (ReadWholeFile(path_, bytes_, reason)) {
+    case ReadOutcome::kRead:
+      open_ = true;
+      changed_ = false;
+      return true;
+    case ReadOutcome::kMissing:
+      reason = "it has vanished";
+      break;
+    case ReadOutcome::kFailed:
+      break;
+  }
+  bytes_.clear();
+  errors_ << "vandrel: cannot read settings file " << path_.string() << ": " << reason
+          << "; going on with the settings in memory\n";
+  return false;
+}
+
+bool ConfigFile::WriteDefaultConfig() {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  const ReadOutcome read = ReadWholeFile(path_, bytes, reason);
+  if (read != ReadOutcome::kFailed) {
+    const std::vector<uint8_t> before = bytes;
+    WriteDefaultRecords(bytes);
+    if (read == ReadOutcome::kRead && bytes == before) return true;  // already the defaults
+    if (ReplaceFile(path_, bytes, reason)) return true;
+  }
+  const char* verb = read == ReadOutcome::kMissing ? "create"
+                     : read == ReadOutcome::kRead  ? "write"
+                                                   : "use";
+  errors_ << "vandrel: cannot " << verb << " settings file " << path_.string() << ": " << reason
+          << "; going on with the settings in memory\n";
+  return false;
+}
+
+bool ConfigFile::CloseConfig() {
+  if (!open_) return true;
+  open_ = false;
+  const bool write = changed_;
+  changed_ = false;
+  std::vector<uint8_t> bytes = std::move(bytes_);
+  bytes_.clear();
+  if (!write) return true;
+  std::string reason;
+  if (ReplaceFile(path_, bytes, reason)) return true;
+  errors_ << "vandrel: cannot save settings to " << path_.string() << ": " << reason
+          << "; the file is left as it was\n";
+  return false;
+}
+
+bool ConfigFile::LoadConfig(GameSettings& settings) {
+  if (!OpenConfig()) return false;
+  ReadSettings(bytes_, path_.string(), settings, errors_);
+  return CloseConfig();
+}
+
+bool ConfigFile::SaveSpeedAndAi(const GameSettings& settings) {
+  if (!OpenConfig()) return false;
+  const std::vector<uint8_t> before = bytes_;
+  WriteSpeedAndAiRecords(bytes_, settings);
+  changed_ = bytes_ != before;
+  return CloseConfig();
+}
+
+bool ConfigFile::SavePlayerKeys(const GameSettings& settings, int player) {
+  if (!OpenConfig()) return false;
+  const std::vector<uint8_t> before = bytes_;
+  WritePlayerKeyRecords(bytes_, settings, player);
+  changed_ = bytes_ != before;
+  return CloseConfig();
+}
+
+}  // namespace CfgFileMod

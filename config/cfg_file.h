@@ -1,0 +1,88 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "config/settings.h"
+
+namespace CfgFileMod {
+
+inline constexpr std::string_view kConfigFileName = "vandrel.cfg";
+
+// The file is a row of fixed 128-byte records; each value stands at the first byte of its record,
+// little-endian. Records that hold no value, and the bytes of a record after its value, are never
+// read, and writers keep whatever they hold.
+inline constexpr std::size_t kRecordLength = 128;
+inline constexpr int kSpeedRecord = 1;  // SpeedInterval, 2 bytes signed
+inline constexpr int kAiRecord = 2;     // AiLevel, read as 1 byte
+
+// Byte offset of record 1, 2, ...
+constexpr std::size_t RecordOffset(int record) {
+  return static_cast<std::size_t>(record - 1) * kRecordLength;
+}
+// The record of player 1 to 4, slot 1 to 4: records 10 to 13 hold player 1, 20 to 23 player 2...
+constexpr int KeyRecord(int player, int slot) { return 10 * player + (slot - 1); }
+
+// The defaults: SpeedInterval and AiLevel as 2 bytes, every key code as 4 bytes. Grows bytes as
+// needed (with zeros) and changes nothing outside those values.
+void WriteDefaultRecords(std::vector<uint8_t>& bytes);
+// SpeedInterval as 2 bytes, AiLevel as 1 byte.
+void WriteSpeedAndAiRecords(std::vector<uint8_t>& bytes, const GameSettings& settings);
+// The four key codes of player 1 to 4, 1 byte each; any other player writes nothing.
+void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& settings, int player);
+
+// Reads SpeedInterval, AiLevel and the four key maps from the bytes of a file. A value that the
+// bytes do not reach, or that is out of range (SpeedInterval outside 5..20, AiLevel outside 1..5,
+// a key code no player may assign), takes its default, and one line on errors names it and the
+// file (file_name). Values wider in the file than in memory are read from their low byte.
+void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
+                  GameSettings& settings, std::ostream& errors);
+
+// True when path names a normal file (a folder of that name is not one). Errors give false.
+bool ConfigExists(const std::filesystem::path& path);
+
+// The settings file at one path. Between OpenConfig and CloseConfig the whole file is held in
+// memory; CloseConfig writes it back only if it changed, and then as a whole new file renamed
+// over the old one, so the file on disk is always either the old one or the new one.
+//
+// Failures never throw and never end the game: each prints one line on the error stream, and
+// the settings in memory stay as they are. A file that cannot be read is never written.
+class ConfigFile {
+ public:
+  ConfigFile(std::filesystem::path path, std::ostream& errors);
+
+  const std::filesystem::path& Path() const { return path_; }
+  bool IsOpen() const { return open_; }
+
+  // Creates the file with the defaults when it is missing, then reads all of it. False (after a
+  // line on the error stream) when it could not be created or read; the file is not open then.
+  bool OpenConfig();
+  // Writes the default records into the file, creating it when missing; other bytes are kept.
+  // Not to be called while the file is open.
+  bool WriteDefaultConfig();
+  // Writes the file back if anything changed since OpenConfig. False when that write failed; the
+  // old file is then left as it was.
+  bool CloseConfig();
+
+  // Replaces the settings with the file's (creating it with the defaults when missing). Bad
+  // values take their defaults in memory only: loading never writes an existing file.
+  bool LoadConfig(GameSettings& settings);
+  // Saves SpeedInterval (2 bytes) and AiLevel (1 byte).
+  bool SaveSpeedAndAi(const GameSettings& settings);
+  // Saves the four key codes of player 1 to 4 (1 byte each). Any other player saves nothing,
+  // though the file is still created with the defaults when missing.
+  bool SavePlayerKeys(const GameSettings& settings, int player);
+
+ private:
+  std::filesystem::path path_;
+  std::ostream& errors_;
+  bool open_ = false;
+  bool changed_ = false;
+  std::vector<uint8_t> bytes_;  // the whole file while open
+};
+
+}  // namespace CfgFileMod

@@ -1,0 +1,486 @@
+#include "config/cfg_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using CfgFileMod::ConfigFile;
+using vandrel_test::FolderNames;
+using vandrel_test::ReadBytes;
+using vandrel_test::TempFolder;
+using vandrel_test::WriteBytes;
+
+int LineCount(const std::ostringstream& stream) {
+  const std::string text = stream.str();
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// What the defaults write, spelled out byte by byte: 2-byte speed and level, 4-byte key codes.
+std::vector<uint8_t> DefaultImage() {
+  std::vector<uint8_t> bytes(5380, 0);
+  bytes[0] = 0x0C;
+  bytes[128] = 0x03;
+  const std::map<int, uint8_t> keys = {
+      {1152, 200}, {1280, 208}, {1408, 205}, {1536, 203},  // player 1
+      {2432, 17},  {2560, 31},  {2688, 30},  {2816, 32},   // player 2
+      {3712, 20},  {3840, 34},  {3968, 33},  {4096, 35},   // player 3
+      {4992, 23},  {5120, 37},  {5248, 36},  {5376, 38},   // player 4
+  };
+  for (auto [offset, code] : keys) bytes[offset] = code;
+  return bytes;
+}
+
+// A file whose every byte is distinct from its neighbours, to show which bytes a save touches.
+std::vector<uint8_t> PatternImage() {
+  std::vector<uint8_t> bytes(6000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  return bytes;
+}
+
+std::map<std::size_t, uint8_t> ChangedBytes(const std::vector<uint8_t>& before,
+                                            const std::vector<uint8_t>& after) {
+  std::map<std::size_t, uint8_t> changed;
+  for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+    const int old_byte = i < before.size() ? before[i] : -1;
+    const int new_byte = i < after.size() ? after[i] : -1;
+    if (old_byte != new_byte) changed[i] = static_cast<uint8_t>(new_byte);
+  }
+  return changed;
+}
+
+// Valid settings that differ from the defaults everywhere.
+GameSettings CustomSettings() {
+  GameSettings settings;
+  settings.SpeedInterval = 7;
+  settings.AiLevel = 2;
+  settings.key_maps = {
+      {{{16, 17, 18, 19}}, {{2, 3, 4, 5}}, {{71, 72, 73, 75}}, {{157, 210, 197, 88}}}};
+  return settings;
+}
+
+// CustomSettings as a file holding 4-byte key values, the way the defaults are written.
+std::vector<uint8_t> CustomImage() {
+  std::vector<uint8_t> bytes = DefaultImage();
+  const GameSettings custom = CustomSettings();
+  bytes[0] = static_cast<uint8_t>(custom.SpeedInterval);
+  bytes[128] = custom.AiLevel;
+  for (int player = 1; player <= 4; ++player) {
+    for (int slot = 1; slot <= 4; ++slot) {
+      bytes[(10 * player + slot - 2) * 128] = custom.KeysOf(player)[slot];
+    }
+  }
+  return bytes;
+}
+
+fs::file_time_type OldTime() {
+  return fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 3);
+}
+
+class CfgFileTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return folder_.path() / "vandrel.cfg"; }
+  ConfigFile Config() { return ConfigFile(File(), errors_); }
+
+  TempFolder folder_;
+  std::ostringstream errors_;
+};
+
+TEST_F(CfgFileTest, NoFileAtStartupIsCreatedWithTheDefaultsAndLoaded) {
+  GameSettings settings = CustomSettings();
+  ConfigFile config = Config();
+  EXPECT_TRUE(config.LoadConfig(settings));
+
+  const std::vector<uint8_t> bytes = ReadBytes(File());
+  ASSERT_GE(bytes.size(), 5380u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 2),
+            (std::vector<uint8_t>{0x0C, 0x00}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 128, bytes.begin() + 130),
+            (std::vector<uint8_t>{0x03, 0x00}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 1152, bytes.begin() + 1156),
+            (std::vector<uint8_t>{0xC8, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 5376, bytes.begin() + 5380),
+            (std::vector<uint8_t>{0x26, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(bytes, DefaultImage());
+
+  EXPECT_EQ(settings, GameSettings{});
+  EXPECT_EQ(errors_.str(), "");
+  EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+  EXPECT_FALSE(config.IsOpen());
+}
+
+TEST_F(CfgFileTest, LoadingAnExistingFileLeavesItUntouched) {
+  WriteBytes(File(), CustomImage());
+  fs::last_write_time(File(), OldTime());
+  const auto mtime = fs::last_write_time(File());
+
+  GameSettings settings;
+  EXPECT_TRUE(Config().LoadConfig(settings));
+
+  EXPECT_EQ(settings, CustomSettings());
+  EXPECT_EQ(ReadBytes(File()), CustomImage());
+  EXPECT_EQ(fs::last_write_time(File()), mtime);
+  EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+  EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(CfgFileTest, SavingSpeedAndAiChangesOnlyTheirBytes) {
+  WriteBytes(File(), PatternImage());
+  fs::permissions(File(), fs::perms(0604));
+  GameSettings settings;
+  settings.SpeedInterval = 20;
+  settings.AiLevel = 5;
+
+  EXPECT_TRUE(Config().SaveSpeedAndAi(settings));
+
+  // The level is saved as one byte: byte 129 keeps whatever it held.
+  EXPECT_EQ(ChangedBytes(PatternImage(), ReadBytes(File())),
+            (std::map<std::size_t, uint8_t>{{0, 0x14}, {1, 0x00}, {128, 0x05}}));
+  EXPECT_EQ(fs::status(File()).permissions(), fs::perms(0604));
+  EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+  EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(CfgFileTest, SavingPlayerKeysChangesOnlyThatPlayersFourBytes) {
+  struct Case {
+    int player;
+    std::vector<std::size_t> offsets;
+  };
+  for (const Case& c : {Case{1, {1152, 1280, 1408, 1536}}, Case{2, {2432, 2560, 2688, 2816}},
+                        Case{3, {3712, 3840, 3968, 4096}}, Case{4, {4992, 5120, 5248, 5376}}}) {
+    SCOPED_TRACE(c.player);
+    WriteBytes(File(), PatternImage());
+    GameSettings settings;
+    settings.KeysOf(c.player) = {{44, 21, 157, 14}};
+
+    EXPECT_TRUE(Config().SavePlayerKeys(settings, c.player));
+
+    std::map<std::size_t, uint8_t> expected;
+    const uint8_t codes[] = {44, 21, 157, 14};
+    for (int slot = 0; slot < 4; ++slot) expected[c.offsets[slot]] = codes[slot];
+    EXPECT_EQ(ChangedBytes(PatternImage(), ReadBytes(File())), expected);
+  }
+  EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(CfgFileTest, SavingTheKeysOfNoPlayerWritesNothingButStillCreatesAMissingFile) {
+  for (int player : {0, 5, -1}) {
+    SCOPED_TRACE(player);
+    WriteBytes(File(), PatternImage());
+    fs::last_write_time(File(), OldTime());
+    const auto mtime = fs::last_write_time(File());
+    EXPECT_TRUE(Config().SavePlayerKeys(CustomSettings(), player));
+    EXPECT_EQ(ReadBytes(File()), PatternImage());
+    EXPECT_EQ(fs::last_write_time(File()), mtime);
+
+    fs::remove(File());
+    EXPECT_TRUE(Config().SavePlayerKeys(CustomSettings(), player));
+    EXPECT_EQ(ReadBytes(File()), DefaultImage());
+  }
+  EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(CfgFileTest, ASaveIntoAMissingFileLandsOnTheDefaults) {
+  GameSettings settings;
+  settings.SpeedInterval = 20;
+  settings.AiLevel = 5;
+  EXPECT_TRUE(Config().SaveSpeedAndAi(settings));
+  EXPECT_EQ(ChangedBytes(DefaultImage(), ReadBytes(File())),
+            (std::map<std::size_t, uint8_t>{{0, 0x14}, {128, 0x05}}));
+
+  EXPECT_TRUE(Config().SavePlayerKeys(CustomSettings(), 3));
+  GameSettings loaded;
+  EXPECT_TRUE(Config().LoadConfig(loaded));
+  EXPECT_EQ(loaded.SpeedInterval, 20);
+  EXPECT_EQ(loaded.AiLevel, 5);
+  EXPECT_EQ(loaded.KeysOf(3), CustomSettings().KeysOf(3));
+  EXPECT_EQ(loaded.KeysOf(1), KeyMod::DefaultKeyMap(1));
+  EXPECT_EQ(errors_.str(), "");
+}
+
+// Defaults write key codes 4 bytes wide, saves 1 byte over whatever the record held; the loader
+// reads the low byte of both.
+TEST_F(CfgFileTest, WideAndNarrowKeyRecordsLoadTheSameCodes) {
+  for (const GameSettings& wanted : {GameSettings{}, CustomSettings()}) {
+    std::vector<uint8_t> wide = wanted == GameSettings{} ? DefaultImage() : CustomImage();
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      ASSERT_TRUE(i % 128 < 2 || wide[i] == 0) << "the wide image must carry zero high bytes";
+    }
+    WriteBytes(File(), wide);
+    GameSettings from_wide = CustomSettings();
+    from_wide.key_maps = {};
+    EXPECT_TRUE(Config().LoadConfig(from_wide));
+
+    // Narrow records over a pattern leave non-zero bytes right after each code.
+    WriteBytes(File(), PatternImage());
+    for (int player = 1; player <= 4; ++player) {
+      EXPECT_TRUE(Config().SavePlayerKeys(wanted, player));
+    }
+    EXPECT_EQ(ReadBytes(File())[1153], PatternImage()[1153]);
+    GameSettings from_narrow;
+    from_narrow.key_maps = {};
+    Config().LoadConfig(from_narrow);  // the pattern's speed and level are out of range
+
+    EXPECT_EQ(from_wide.key_maps, wanted.key_maps);
+    EXPECT_EQ(from_narrow.key_maps, wanted.key_maps);
+  }
+}
+
+// Each bad value takes its default in memory alone, with one line naming it and the file, and
+// the file stays exactly as it was.
+TEST_F(CfgFileTest, BadValuesTakeTheirDefaultsWithOneLineEach) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+    std::function<void(GameSettings&)> expect;
+    std::vector<std::string> lines;  // a piece of each expected line, in order
+  };
+  const std::vector<Case> cases = {
+      {"speed too low",
+       [](auto& b) { b[0] = 4; },
+       [](auto& s) { s.SpeedInterval = 12; },
+       {"SpeedInterval 4 is outside 5 to 20; using 12"}},
+      {"speed too high",
+       [](auto& b) { b[0] = 21; },
+       [](auto& s) { s.SpeedInterval = 12; },
+       {"SpeedInterval 21 "}},
+      {"speed negative",
+       [](auto& b) { b[0] = 0xFF, b[1] = 0xFF; },
+       [](auto& s) { s.SpeedInterval = 12; },
+       {"SpeedInterval -1 "}},
+      // The low byte alone would read as a fine 12: the speed is two bytes wide.
+      {"speed with a high byte",
+       [](auto& b) { b[1] = 1; },
+       [](auto& s) { s.SpeedInterval = 12; },
+       {"SpeedInterval 263 "}},
+      {"AI level zero",
+       [](auto& b) { b[128] = 0; },
+       [](auto& s) { s.AiLevel = 3; },
+       {"AiLevel 0 is outside 1 to 5; using 3"}},
+      {"AI level six", [](auto& b) { b[128] = 6; }, [](auto& s) { s.AiLevel = 3; }, {"AiLevel 6 "}},
+      {"Esc as a key",
+       [](auto& b) { b[2688] = 1; },
+       [](auto& s) { s.KeysOf(2)[KeyMod::kSlotRight] = 30; },
+       {"key code 1 of player 2 Right key is not an assignable key; using 30 (A)"}},
+      {"key code zero",
+       [](auto& b) { b[5376] = 0; },
+       [](auto& s) { s.KeysOf(4)[KeyMod::kSlotLeft] = 38; },
+       {"key code 0 of player 4 Left key"}},
+      {"speed and level both bad",
+       [](auto& b) { b[0] = 0, b[128] = 9; },
+       [](auto& s) { s.SpeedInterval = 12, s.AiLevel = 3; },
+       {"SpeedInterval 0 ", "AiLevel 9 "}},
+      {"cut before the last key",
+       [](auto& b) { b.resize(5376); },
+       [](auto& s) { s.KeysOf(4)[KeyMod::kSlotLeft] = 38; },
+       {"is only 5376 bytes long; using the defaults for player 4 Left key"}},
+      {"cut inside player 2",
+       [](auto& b) { b.resize(2600); },
+       [](auto& s) {
+         s.KeysOf(2)[KeyMod::kSlotRight] = 30, s.KeysOf(2)[KeyMod::kSlotLeft] = 32;
+         s.KeysOf(3) = KeyMod::DefaultKeyMap(3), s.KeysOf(4) = KeyMod::DefaultKeyMap(4);
+       },
+       {"using the defaults for player 2 Right key, player 2 Left key, player 3 keys, player 4 "
+        "keys"}},
+      {"cut inside the speed",
+       [](auto& b) { b.resize(1); },
+       [](auto& s) { s = GameSettings{}; },
+       {"is only 1 byte long; using the defaults for SpeedInterval, AiLevel, player 1 keys, "
+        "player 2 keys, player 3 keys, player 4 keys"}},
+      {"empty",
+       [](auto& b) { b.clear(); },
+       [](auto& s) { s = GameSettings{}; },
+       {"is only 0 bytes long"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = CustomImage();
+    c.spoil(bytes);
+    WriteBytes(File(), bytes);
+    fs::last_write_time(File(), OldTime());
+    const auto mtime = fs::last_write_time(File());
+    GameSettings expected = CustomSettings();
+    c.expect(expected);
+    std::ostringstream errors;
+
+    GameSettings settings = CustomSettings();
+    EXPECT_TRUE(ConfigFile(File(), errors).LoadConfig(settings));
+
+    EXPECT_EQ(settings, expected);
+    std::istringstream text(errors.str());
+    std::string line;
+    for (const std::string& piece : c.lines) {
+      ASSERT_TRUE(std::getline(text, line));
+      EXPECT_NE(line.find(piece), std::string::npos) << line;
+      EXPECT_NE(line.find(File().string()), std::string::npos) << line;
+    }
+    EXPECT_FALSE(std::getline(text, line)) << "one line too many: " << line;
+    EXPECT_EQ(ReadBytes(File()), bytes);
+    EXPECT_EQ(fs::last_write_time(File()), mtime);
+  }
+}
+
+TEST_F(CfgFileTest, OnlyNormalFilesExist) {
+  const fs::path folder = folder_.path();
+  WriteBytes(folder / "file", {1});
+  fs::create_directory(folder / "folder");
+  fs::create_symlink(folder / "file", folder / "link");
+  fs::create_symlink(folder / "nowhere", folder / "dangling");
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    bool exists;
+  };
+  for (const Case& c : {Case{folder / "file", true}, Case{folder / "link", true},
+                        Case{folder / "missing", false}, Case{folder / "folder", false},
+                        Case{folder / "dangling", false}, Case{folder / "fifo", false},
+                        Case{folder / "file" / "vandrel.cfg", false}, Case{"", false}}) {
+    EXPECT_EQ(CfgFileMod::ConfigExists(c.path), c.exists) << c.path;
+  }
+}
+
+TEST_F(CfgFileTest, AFolderNamedLikeTheFileIsLeftAlone) {
+  fs::create_directory(File());
+  WriteBytes(File() / "keep", {42});
+  ConfigFile config = Config();
+  GameSettings settings = CustomSettings();
+
+  struct Step {
+    const char* name;
+    std::function<bool()> run;
+  };
+  for (const Step& step : {Step{"load", [&] { return config.LoadConfig(settings); }},
+                           Step{"save speed", [&] { return config.SaveSpeedAndAi(settings); }},
+                           Step{"save keys", [&] { return config.SavePlayerKeys(settings, 1); }},
+                           Step{"defaults", [&] { return config.WriteDefaultConfig(); }}}) {
+    SCOPED_TRACE(step.name);
+    errors_.str("");
+    EXPECT_FALSE(step.run());
+    EXPECT_EQ(LineCount(errors_), 1);
+    EXPECT_NE(errors_.str().find(File().string()), std::string::npos) << errors_.str();
+    EXPECT_NE(errors_.str().find("folder"), std::string::npos) << errors_.str();
+  }
+  EXPECT_EQ(settings, CustomSettings());
+  EXPECT_TRUE(fs::is_directory(File()));
+  EXPECT_EQ(ReadBytes(File() / "keep"), std::vector<uint8_t>{42});
+  EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+}
+
+// Paths no one can write, not even root: a folder that is missing, or one that is a file.
+TEST_F(CfgFileTest, AnUnreachableFolderReportsAndKeepsTheSettingsInMemory) {
+  WriteBytes(folder_.path() / "plain", {1});
+  for (const fs::path& path :
+       {folder_.path() / "missing" / "vandrel.cfg", folder_.path() / "plain" / "vandrel.cfg"}) {
+    SCOPED_TRACE(path);
+    std::ostringstream errors;
+    ConfigFile config(path, errors);
+    GameSettings settings = CustomSettings();
+    EXPECT_FALSE(config.LoadConfig(settings));
+    EXPECT_EQ(LineCount(errors), 1) << errors.str();
+    EXPECT_EQ(settings, CustomSettings());
+    EXPECT_FALSE(config.SaveSpeedAndAi(settings));
+    EXPECT_FALSE(config.SavePlayerKeys(settings, 2));
+    EXPECT_EQ(LineCount(errors), 3) << errors.str();
+    EXPECT_FALSE(config.IsOpen());
+  }
+  EXPECT_EQ(ReadBytes(folder_.path() / "plain"), std::vector<uint8_t>{1});
+}
+
+// Writing past the file size limit fails for root too: the save dies half-way through its new
+// file, the way a full disk would stop it.
+TEST_F(CfgFileTest, AFailedSaveLeavesTheOldFileWhole) {
+  WriteBytes(File(), PatternImage());
+  GameSettings settings;
+  settings.SpeedInterval = 20;
+
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = Config().SaveSpeedAndAi(settings);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(LineCount(errors_), 1);
+  EXPECT_NE(errors_.str().find("cannot save settings to " + File().string()), std::string::npos)
+      << errors_.str();
+  EXPECT_EQ(ReadBytes(File()), PatternImage());
+  EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+
+  EXPECT_TRUE(Config().SaveSpeedAndAi(settings));
+  EXPECT_EQ(ReadBytes(File())[0], 20);
+}
+
+// Permission bits do not stop root; the cases above fail for everyone.
+TEST_F(CfgFileTest, AReadOnlyFolderOrFileIsReadButNeverWritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  GameSettings settings = CustomSettings();
+
+  fs::permissions(folder_.path(), fs::perms(0555));
+  EXPECT_FALSE(Config().LoadConfig(settings));
+  EXPECT_EQ(LineCount(errors_), 1);
+  EXPECT_EQ(settings, CustomSettings());
+  EXPECT_FALSE(fs::exists(File()));
+
+  fs::permissions(folder_.path(), fs::perms(0755));
+  WriteBytes(File(), DefaultImage());
+  for (auto [folder_mode, file_mode] : {std::pair{0555, 0644}, std::pair{0755, 0444}}) {
+    fs::permissions(File(), fs::perms(file_mode));
+    fs::permissions(folder_.path(), fs::perms(folder_mode));
+    errors_.str("");
+    EXPECT_TRUE(Config().LoadConfig(settings));
+    EXPECT_EQ(settings, GameSettings{});
+    settings.SpeedInterval = 20;
+    EXPECT_FALSE(Config().SaveSpeedAndAi(settings));
+    EXPECT_EQ(LineCount(errors_), 1) << errors_.str();
+    EXPECT_EQ(ReadBytes(File()), DefaultImage());
+    fs::permissions(folder_.path(), fs::perms(0755));
+    EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+  }
+}
+
+TEST_F(CfgFileTest, AnUnreadableFileIsNeverWritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  WriteBytes(File(), CustomImage());
+  fs::permissions(File(), fs::perms::none);
+  GameSettings settings;
+  EXPECT_FALSE(Config().LoadConfig(settings));
+  EXPECT_FALSE(Config().SaveSpeedAndAi(settings));
+  EXPECT_EQ(LineCount(errors_), 2) << errors_.str();
+  EXPECT_EQ(settings, GameSettings{});
+  fs::permissions(File(), fs::perms(0644));
+  EXPECT_EQ(ReadBytes(File()), CustomImage());
+}
+
+// A save replaces the file by renaming; through a link it must land in the file the link names.
+TEST_F(CfgFileTest, ASaveThroughALinkChangesTheLinkedFile) {
+  fs::create_directory(folder_.path() / "real");
+  const fs::path real = folder_.path() / "real" / "vandrel.cfg";
+  WriteBytes(real, DefaultImage());
+  fs::create_symlink(real, File());
+  GameSettings settings;
+  settings.AiLevel = 5;
+  EXPECT_TRUE(Config().SaveSpeedAndAi(settings));
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(ReadBytes(real)[128], 5);
+  EXPECT_EQ(FolderNames(folder_.path() / "real"), std::vector<std::string>{"vandrel.cfg"});
+}
+
+}  // namespace
