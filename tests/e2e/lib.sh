@@ -1,0 +1,127 @@
+# Shared helpers for end-to-end tests of the real game under Xvfb.
+# Source it, then: e2e_start_game "$binary"; wait_for_pixel ...; click ...; e2e_finish.
+# Every wait polls what is on screen with a generous timeout; nothing waits a fixed time.
+set -u
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}        # seconds any single wait may take
+E2E_WORK=$(mktemp -d /tmp/vandrel-e2e.XXXXXX)
+E2E_GAME_DIR="$E2E_WORK/game"          # the program folder: game, sounds, vandrel.cfg
+E2E_SHOT="$E2E_WORK/shot.png"
+XVFB_PID=""
+GAME_PID=""
+GAME_EXIT=""
+
+e2e_log() { echo "e2e: $*" >&2; }
+
+e2e_fail() {
+  e2e_log "FAIL: $*"
+  if [ -f "$E2E_SHOT" ]; then
+    local keep="/tmp/vandrel-e2e-fail-$(basename "$0" .sh).png"
+    cp "$E2E_SHOT" "$keep" && e2e_log "last screenshot kept at $keep"
+  fi
+  exit 1
+}
+
+e2e_cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+# Polls a command until it succeeds or the timeout passes.
+e2e_poll() {
+  local what="$1"; shift
+  local deadline=$(( $(date +%s) + E2E_TIMEOUT ))
+  while ! "$@" 2>/dev/null; do
+    [ "$(date +%s)" -ge "$deadline" ] && e2e_fail "timed out waiting for $what"
+    sleep 0.1
+  done
+}
+
+# Starts Xvfb at 800 x 600 on a free display and exports DISPLAY.
+e2e_start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    if E2E_TIMEOUT=10 e2e_poll_quiet xdotool getdisplaygeometry; then return 0; fi
+    kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""
+  done
+  e2e_fail "no Xvfb display could be started"
+}
+
+e2e_poll_quiet() {
+  local deadline=$(( $(date +%s) + E2E_TIMEOUT ))
+  while ! "$@" >/dev/null 2>&1; do
+    [ "$(date +%s)" -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
+}
+
+# Copies the game and its sounds into a fresh program folder and starts it there.
+e2e_start_game() {
+  local binary="$1"
+  mkdir -p "$E2E_GAME_DIR"
+  cp "$binary" "$E2E_GAME_DIR/"
+  cp "$(dirname "$binary")"/*.WAV "$E2E_GAME_DIR/"
+  [ -n "$XVFB_PID" ] || e2e_start_xvfb
+  (cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec ./vandrel >"$E2E_WORK/game.log" 2>&1) &
+  GAME_PID=$!
+}
+
+e2e_game_running() { [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Waits for the game to end and checks its exit code.
+e2e_wait_exit() {
+  local expected="${1:-0}"
+  e2e_poll "the game to end" eval '! e2e_game_running'
+  wait "$GAME_PID"; GAME_EXIT=$?
+  GAME_PID=""
+  [ "$GAME_EXIT" = "$expected" ] || e2e_fail "exit code $GAME_EXIT, expected $expected; log: $(cat "$E2E_WORK/game.log")"
+}
+
+shot() { import -window root "$E2E_SHOT"; }
+
+# The colour at (x, y) of the last screenshot as RRGGBB (upper case).
+pixel() { convert "$E2E_SHOT" -format "%[hex:p{$1,$2}]" info: | cut -c1-6 | tr a-f A-F; }
+
+# Takes screenshots until (x, y) shows RRGGBB.
+wait_for_pixel() {
+  local x="$1" y="$2" want="$3"
+  e2e_poll "pixel ($x,$y) = $want" _pixel_is "$x" "$y" "$want"
+}
+_pixel_is() { shot && [ "$(pixel "$1" "$2")" = "$3" ]; }
+
+# Takes screenshots until (x, y) no longer shows RRGGBB.
+wait_for_pixel_not() {
+  local x="$1" y="$2" not="$3"
+  e2e_poll "pixel ($x,$y) to leave $not" _pixel_is_not "$x" "$y" "$not"
+}
+_pixel_is_not() { shot && [ "$(pixel "$1" "$2")" != "$3" ]; }
+
+expect_pixel() {
+  local got; got=$(pixel "$1" "$2")
+  [ "$got" = "$3" ] || e2e_fail "pixel ($1,$2) is $got, expected $3${4:+ ($4)}"
+}
+
+# How many pixels of the rectangle (x y w h) of the last screenshot are exactly RRGGBB.
+count_colour() {
+  convert "$E2E_SHOT" -crop "$3x$4+$1+$2" +repage -fill white -opaque "#$5" -fill black +opaque white \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+
+# How many pixels of the rectangle are not black.
+count_not_black() {
+  convert "$E2E_SHOT" -crop "$3x$4+$1+$2" +repage -fill white +opaque black \
+    -format "%[fx:round(mean*w*h)]" info:
+}
+
+click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
+move() { xdotool mousemove "$1" "$2"; }
+key() { xdotool key "$1"; }
+key_down() { xdotool keydown "$1"; }
+key_up() { xdotool keyup "$1"; }
