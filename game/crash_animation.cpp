@@ -1,0 +1,24 @@
+#include "game/crash_animation.h"
+
+namespace {
+constexpr int16_t kRingStep = 2;     // px per frame
+constexpr int16_t kLastRadius = 20;  // px
+// Below this radius a frame also paints the black circle one pixel inside the old ring, so the
+// pattern left behind is denser near the crash point (kept as it always was).
+constexpr int16_t kDoubleWipeBelow = 12;
+}  // namespace
+
+void AnimateCrash(Player& player, ArenaField& arena, platform::Timer& crash_timer) {
+  player.CrashRadius = static_cast<int16_t>(player.CrashRadius + kRingStep);
+  const int r = player.CrashRadius;
+  if (r > kRingStep) arena.DrawCircle(player.x, player.y, r - 2, platform::kBlack);
+  if (r > kRingStep && r < kDoubleWipeBelow) {
+    arena.DrawCircle(player.x, player.y, r - 1, platform::kBlack);
+  }
+  arena.DrawCircle(player.x, player.y, r, platform::kWhite);
+  if (r == kLastRadius) {
+    arena.DrawCircle(player.x, player.y, kLastRadius, platform::kBlack);
+    crash_timer.SetEnabled(false);
+    player.CrashRadius = 0;
+  }
+}

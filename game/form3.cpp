@@ -1,0 +1,88 @@
+#include "game/form3.h"
+
+#include "game/module2.h"
+#include "platform/shape.h"
+
+namespace {
+
+using platform::Rect;
+
+constexpr Rect kLabel1{6, 12, 297, 25};
+// The teal frame; what reaches past the panel's edge is cut off by it.
+constexpr Rect kFrameBars[] = {
+    {0, 0, 313, 6},   // Shape1, top
+    {0, 40, 313, 6},  // Shape2, bottom
+    {0, 0, 6, 49},    // Shape3, left
+    {304, 0, 6, 49},  // Shape4, right
+};
+
+}  // namespace
+
+Form3::Form3(platform::Screen& screen, Form1& form1, RoundModel& round,
+             const GameSettings& settings, shell::SoundChannel& panel_channel)
+    : window(screen.CreateWindow("Form3", kWidth, kHeight)),
+      Label1(window.Add<platform::Label>(
+          kLabel1, "",
+          platform::Label::Style{kPromptCyan, std::nullopt, platform::Align::Center,
+                                 platform::Font::Prompt, std::nullopt})),
+      GS_Timer(window.AddTimer(kCountdownTickMs)),
+      form1_(form1),
+      round_(round),
+      settings_(settings),
+      panel_channel_(panel_channel) {
+  for (const Rect& bar : kFrameBars) window.Add<platform::Shape>(bar, kFrameTeal);
+  GS_Timer.on_tick = [this] { CountdownTick(); };
+  window.on_key_press = [this](int key) { KeyPress(key); };
+  Load();
+}
+
+void Form3::Load() { Label1.SetText(kPromptText); }
+
+void Form3::KeyPress(int key) {
+  // A countdown under way can be neither restarted nor left.
+  if (GS_Timer.Enabled()) return;
+  if (key == kSpace) {
+    Label1.SetText("Ready!");
+    Module2::ResetArena(form1_);
+    Module2::ResetRound(round_, form1_, settings_.SpeedInterval);
+    CountdownStep = 4;
+    GS_Timer.SetEnabled(true);
+  } else if (key == kEsc) {
+    panel_channel_.PlaySound("BACK.WAV");
+    Module2::ResetArena(form1_);
+    // The new panel first, then this one hides, so the arena never shows without a panel.
+    if (show_form2) show_form2();
+    window.Hide();
+  }
+}
+
+void Form3::CountdownTick() {
+  switch (CountdownStep) {
+    case 4:
+      panel_channel_.PlaySound("SETUP.WAV");
+      Label1.SetText("3");
+      CountdownStep = 3;
+      break;
+    case 3:
+      Label1.SetText("2");
+      CountdownStep = 2;
+      break;
+    case 2:
+      Label1.SetText("1");
+      CountdownStep = 1;
+      break;
+    case 1:
+      Label1.SetText("GO");
+      CountdownStep = 0;
+      break;
+    case 0:
+      GS_Timer.SetEnabled(false);
+      window.Hide();
+      // Ready for the prompt's return after the round.
+      Label1.SetText(kPromptText);
+      form1_.Runner.SetEnabled(true);
+      break;
+    default:
+      break;
+  }
+}

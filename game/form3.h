@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "config/settings.h"
+#include "game/form1.h"
+#include "game/player.h"
+#include "platform/label.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "shell/sound_channel.h"
+
+// The countdown prompt: a small panel over the arena. Space clears the arena, resets the round
+// and counts "Ready!", "3", "2", "1", "GO" at one-second ticks, then hides itself and starts the
+// round timer; Esc goes back to the start menu.
+class Form3 {
+ public:
+  static constexpr int kWidth = 309;
+  static constexpr int kHeight = 45;
+  static constexpr platform::Color kPromptCyan = 0x00FFFF00;
+  static constexpr platform::Color kFrameTeal = 0x00808000;
+  static constexpr int kCountdownTickMs = 1000;
+  static constexpr int kSpace = 32;
+  static constexpr int kEsc = 27;
+  static constexpr const char* kPromptText = "Starten mit Leertaste";
+
+  // Created hidden, as a panel of the game window. panel_channel: this panel's PanelChannel.
+  Form3(platform::Screen& screen, Form1& form1, RoundModel& round, const GameSettings& settings,
+        shell::SoundChannel& panel_channel);
+
+  platform::Window& window;
+  platform::Label& Label1;  // the prompt text
+  platform::Timer& GS_Timer;
+  int16_t CountdownStep = 0;  // the countdown's next step, 4 down to 0
+
+  // Shows the start menu; set by the Program.
+  std::function<void()> show_form2;
+
+  // The Load event: the prompt text.
+  void Load();
+  // The KeyPress event, with a character code (32 Space, 27 Esc).
+  void KeyPress(int key);
+  // The Timer event of GS_Timer.
+  void CountdownTick();
+
+ private:
+  Form1& form1_;
+  RoundModel& round_;
+  const GameSettings& settings_;
+  shell::SoundChannel& panel_channel_;
+};

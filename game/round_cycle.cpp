@@ -1,0 +1,28 @@
+#include "game/round_cycle.h"
+
+#include "game/crash_animation.h"
+
+RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step_in,
+                       shell::SoundChannel& loop_channel)
+    : step(step_in), form1_(form1), form3_(form3), round_(round), loop_channel_(loop_channel) {
+  form1_.Runner.on_tick = [this] { step.StepRound(); };
+  for (int p = 1; p <= 4; ++p) {
+    form1_.CrashTimer(p).on_tick = [this, p] {
+      AnimateCrash(round_.PlayerOf(p), form1_.arena, form1_.CrashTimer(p));
+    };
+  }
+  form1_.Warten.on_tick = [this] { WartenTick(); };
+  form1_.Label10.on_click = [this] { AbortRound(); };
+}
+
+void RoundCycle::WartenTick() {
+  form3_.window.Show();
+  form1_.Warten.SetEnabled(false);
+}
+
+void RoundCycle::AbortRound() {
+  form1_.Runner.SetEnabled(false);
+  if (show_form2) show_form2();
+  loop_channel_.StopAndRewind();
+  round_.LoopStarted = false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+
+#include "game/form1.h"
+#include "game/form3.h"
+#include "game/player.h"
+#include "game/round_step.h"
+#include "shell/sound_channel.h"
+
+// The game window's side of the round cycle: Runner steps the round, DeadPA to DeadPD animate
+// the crashes, Warten brings the prompt back after a round, and the invisible Label10 aborts.
+class RoundCycle {
+ public:
+  // Wires the timers of form1 and the Click event of its Label10.
+  RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step,
+             shell::SoundChannel& loop_channel);
+  RoundCycle(const RoundCycle&) = delete;
+  RoundCycle& operator=(const RoundCycle&) = delete;
+
+  RoundStep step;
+  // Shows the start menu; set by the Program.
+  std::function<void()> show_form2;
+
+  // The Timer event of Warten: the prompt returns, over the trails of the round just ended.
+  void WartenTick();
+  // The Click event of Label10: a running round stops at once with no point for anybody, and
+  // the start menu shows. Prompt, countdown, wait and crash animations are left as they are.
+  void AbortRound();
+
+ private:
+  Form1& form1_;
+  Form3& form3_;
+  RoundModel& round_;
+  shell::SoundChannel& loop_channel_;
+};

@@ -1,0 +1,64 @@
+#include "input/keyboards.h"
+
+namespace DIModule {
+
+void Keyboards::CreateKeyboards(platform::Backend& backend) {
+  backend_ = &backend;
+  // Every device reads the same keyboard in the background, shared with other programs, so
+  // acquiring cannot be refused here.
+  acquired_.fill(true);
+}
+
+void Keyboards::ReleaseKeyboards() {
+  for (int device = 1; device <= kDeviceCount; ++device) acquired_[device - 1] = false;
+  backend_ = nullptr;
+}
+
+void Keyboards::Poll(int device, platform::KeyboardState& state) {
+  if (!Acquired(device)) {
+    state.fill(0);
+    return;
+  }
+  backend_->ReadKeyboard(state);
+}
+
+namespace {
+
+// The slots in the order they are tested, with the Direction each one selects.
+struct SlotTurn {
+  int slot;
+  uint8_t direction;
+};
+constexpr std::array<SlotTurn, 4> kSlotOrder{{
+    {KeyMod::kSlotRight, kRight},
+    {KeyMod::kSlotDown, kDown},
+    {KeyMod::kSlotLeft, kLeft},
+    {KeyMod::kSlotUp, kUp},
+}};
+
+}  // namespace
+
+void SteerPlayer(int p, const Steering& steering) {
+  if (!steering.runner.Enabled()) return;
+
+  // A buffer of this poll's own, on the stack: nothing is allocated per step.
+  platform::KeyboardState state;
+  steering.keyboards.Poll(p, state);
+
+  const KeyMod::KeyMap& keys = steering.settings.KeysOf(p);
+  uint8_t& direction = steering.round.PlayerOf(p).Direction;
+  for (const SlotTurn& turn : kSlotOrder) {
+    const uint8_t entry = keys[turn.slot];
+    // A slot whose entry is not a listed code has no key to test: it is never pressed. For a
+    // listed code the table's row 1 holds the code itself, so no text needs reading here.
+    if (!steering.key_table.IsListed(entry) || !platform::IsKeyDown(state, entry)) continue;
+    if (direction == turn.direction) {
+      // Up is the last slot, so its "already going that way" has nothing left to skip.
+      return;
+    }
+    direction = turn.direction;
+    steering.turn_channels[p - 1]->PlaySound("TURN.WAV");
+  }
+}
+
+}  // namespace DIModule
