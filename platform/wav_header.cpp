@@ -1,10 +1,10 @@
 #include "platform/wav_header.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <system_error>
 
 namespace platform {
@@ -97,11 +97,16 @@ std::optional<WavInfo> ParseWavHeader(std::span<const uint8_t> file_bytes) {
 std::optional<WavFile> ReadWavFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  // C stdio rather than streams: a read error is a return value here, never an exception.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (in == nullptr) return std::nullopt;
   WavFile file;
-  file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  uint8_t block[16384];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, in.get())) > 0) {
+    file.bytes.insert(file.bytes.end(), block, block + got);
+  }
+  if (std::ferror(in.get())) return std::nullopt;
   std::optional<WavInfo> info = ParseWavHeader(file.bytes);
   if (!info) return std::nullopt;
   file.info = *info;

@@ -39,8 +39,10 @@ void SoundChannel::PlaySound(std::string_view name) {
   if (fresh == nullptr) return;  // the previous sound stays this channel's sound
 
   // The old sound ends before the new one takes its place, so the two are never heard together.
-  device_.Halt(number_);
-  buffer_.reset();
+  if (buffer_ != nullptr) {
+    device_.Halt(number_);
+    buffer_.reset();
+  }
   buffer_ = std::move(fresh);
   if (arm_hook_) arm_hook_();
   device_.Play(number_, *buffer_, mode_ == PlayMode::kLooping);
