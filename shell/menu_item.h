@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <list>
+
+#include "platform/color.h"
+#include "platform/label.h"
+#include "platform/rect.h"
+#include "platform/shape.h"
+#include "platform/window.h"
+#include "shell/sound_channel.h"
+
+namespace shell {
+
+// The two looks of a menu item: green on black, or yellow on near black while pointed at.
+inline constexpr platform::Color kItemTextNormal = 0x0000FF00;
+inline constexpr platform::Color kItemFillNormal = 0x00000000;
+inline constexpr platform::Color kItemTextHighlighted = 0x0000FFFF;
+inline constexpr platform::Color kItemFillHighlighted = 0x00101010;
+// Every item box has a one-pixel green border, whatever its fill.
+inline constexpr platform::Color kItemBorder = 0x0000FF00;
+
+// Where one item of a panel goes, in the panel's pixels.
+struct MenuItemLayout {
+  int number;  // the item's number on its panel (HoverItem holds it)
+  platform::Rect label;
+  platform::Rect box;
+  std::string_view caption;
+};
+
+// One menu item: a label (the pointer's hot area) above a box drawn around and behind it.
+struct MenuItem {
+  int number;
+  platform::Label& label;
+  platform::Shape& box;
+
+  void PaintNormal();
+  void PaintHighlighted();
+};
+
+// The green, centred, transparent label face of every panel.
+platform::Label::Style PanelLabelStyle(platform::Align align = platform::Align::Center);
+
+// The numbered items of one panel and its hover protocol. Pointing at an item highlights it
+// alone and plays "SELECT.WAV" on the panel's own channel, once per entry; pointing at the panel
+// anywhere else (boxes and bars included) paints every item normal, silently. Clicks leave
+// HoverItem and the colours alone, and hiding the panel keeps both.
+class MenuItems {
+ public:
+  // Takes over the window's MouseMove: that is the reset step.
+  MenuItems(platform::Window& window, SoundChannel& channel);
+  MenuItems(const MenuItems&) = delete;
+  MenuItems& operator=(const MenuItems&) = delete;
+
+  // Creates the item's box and label (box first, so it lies under the label), in normal colours.
+  MenuItem Add(const MenuItemLayout& layout, std::function<void()> on_click);
+
+  // The number of the item last highlighted; 0 for none.
+  int16_t HoverItem = 0;
+
+  // A panel may hold one item out of the protocol: pointing at it does nothing at all and no
+  // repaint touches it (the key panel's selected direction). Returns that item's number, or 0.
+  std::function<int()> held_item;
+
+  // MouseMove on the label of item k.
+  void Hover(int k);
+  // MouseMove on the panel itself.
+  void Reset();
+
+  MenuItem& Item(int number);
+  const std::list<MenuItem>& items() const { return items_; }
+
+ private:
+  int Held() const { return held_item ? held_item() : 0; }
+  // Paints every item but the held one: k highlighted, the rest normal (k = 0: all normal).
+  void PaintAll(int k);
+
+  platform::Window& window_;
+  SoundChannel& channel_;
+  std::list<MenuItem> items_;  // in the order of their numbers
+};
+
+}  // namespace shell
