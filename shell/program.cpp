@@ -1,6 +1,13 @@
 #include "shell/program.h"
 
-#include "game/module2.h"
+#include "config/cfg_file.h"
+#include "config/form6.h"
+#include "config/form7.h"
+#include "config/form8.h"
+#include "shell/form2.h"
+#include "shell/form4.h"
+#include "shell/form5.h"
+#include "shell/startup.h"
 
 Program::Program(platform::Backend& backend_in)
     : backend(backend_in),
@@ -9,33 +16,31 @@ Program::Program(platform::Backend& backend_in)
       loop(backend, screen, timers) {
   channels.reserve(shell::kSoundChannels.size());
   for (const shell::ChannelSlot& slot : shell::kSoundChannels)
-    channels.emplace_back(backend.Audio(), backend.ProgramFolder(), slot);
+    channels.emplace_back(backend.Audio(), backend.ProgramFolder(), slot,
+                          shell::ArmHook(*this, slot));
   form1 = std::make_unique<Form1>(screen);
   form1->window.on_unload = [this] { Shutdown(); };
+  form1->ST_Start.on_tick = [this] { shell::StartupTick(*this); };
+  shell::CreatePanelsBeforePrompt(*this);
+  form3 = std::make_unique<Form3>(screen, *form1, round, settings, PanelChannel(3));
+  DIModule::Steering steering{keyboards, KeyTable, settings, form1->Runner, round,
+                              {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3), &TurnChannel(4)}};
+  round_cycle = std::make_unique<RoundCycle>(
+      *form1, *form3, round, RoundStep(round, *form1, steering, LoopChannel(), DerezChannel()),
+      LoopChannel());
+  shell::CreatePanelsAfterPrompt(*this);
+  // Esc on the prompt and the abort spot lead to the start menu.
+  form3->show_form2 = [this] { form2->window.Show(); };
+  round_cycle->show_form2 = [this] { form2->window.Show(); };
 }
 
 Program::~Program() = default;
 
-bool Program::Start() {
-  std::string error;
-  if (!backend.SetupDisplay(&error)) {
-    backend.ReportFatal(error);
-    return false;
-  }
-  form1->window.Show();
-  KeyMod::BuildKeyTable(KeyTable);
-  Module2::ResetRound(round, *form1, settings.SpeedInterval);
-  Module2::ResetArena(*form1);
-  // For now Esc leaves the game window.
-  form1->window.on_key_press = [this](int key) {
-    if (key == 27) form1->window.Unload();
-  };
-  return true;
-}
+bool Program::Start() { return shell::Startup(*this); }
 
 void Program::Shutdown() {
   if (ended_) return;
-  backend.RestoreDisplay();
+  shell::Shutdown(*this);
   ended_ = true;
   loop.Quit();
 }

@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/window.h"
+#include "shell/menu_item.h"
+
+class Program;
+
+// The control options panel: which player's keys to edit, or back to the options menu.
+class Form6 {
+ public:
+  static constexpr int kBackItem = 4;  // Label4, "Back to ConfigMenu"
+
+  explicit Form6(Program& program);
+
+  platform::Window& window;
+  shell::MenuItems items;
+
+ private:
+  void ChoosePlayer(int player);
+  void BackToConfigMenu();
+
+  Program& program_;
+};

@@ -1,0 +1,118 @@
+#include "config/form7.h"
+
+#include <string>
+
+#include "config/cfg_file.h"
+#include "config/form6.h"
+#include "platform/keyboard.h"
+#include "shell/menu_panel.h"
+#include "shell/program.h"
+
+namespace {
+
+using platform::Rect;
+
+struct DirectionItem {
+  shell::MenuItemLayout layout;
+  int slot;  // KeySlot: 1 Up, 2 Down, 3 Right, 4 Left
+};
+
+// The item numbers follow the labels, not the slots: Right is item 2 but slot 3.
+constexpr DirectionItem kDirectionItems[] = {
+    {{1, {32, 48, 41, 17}, {24, 40, 57, 33}, "Up"}, 1},
+    {{2, {168, 48, 41, 17}, {160, 40, 57, 33}, "Right"}, 3},
+    {{3, {32, 88, 41, 17}, {24, 80, 57, 33}, "Down"}, 2},
+    {{5, {168, 88, 41, 17}, {160, 80, 57, 33}, "Left"}, 4},
+};
+
+// Label6 to Label9: the key boxes of slots 1 to 4.
+constexpr Rect kKeyBoxes[] = {
+    {88, 48, 65, 17}, {88, 88, 65, 17}, {224, 48, 65, 17}, {224, 88, 65, 17}};
+
+platform::Label::Style KeyBoxStyle() {
+  return {platform::kBlack, Form7::kKeyBoxBackground, platform::Align::Center,
+          platform::Font::Menu, std::nullopt};
+}
+
+}  // namespace
+
+int Form7::DirectionItemOf(int slot) {
+  for (const DirectionItem& item : kDirectionItems)
+    if (item.slot == slot) return item.layout.number;
+  return 0;
+}
+
+Form7::Form7(Program& program)
+    : window(shell::CreatePanel(program.screen, "Form7")),
+      items(window, program.PanelChannel(7)),
+      Label10(window.Add<platform::Label>(Rect{24, 16, 265, 17}, "",
+                                          shell::PanelLabelStyle(platform::Align::Left))),
+      Timer1(window.AddTimer(kCapturePollMs, [this] { CaptureKey(SelectedSlot); })),
+      program_(program) {
+  for (const DirectionItem& item : kDirectionItems) {
+    const int slot = item.slot;
+    items.Add(item.layout, [this, slot] { SelectDirection(slot); });
+  }
+  items.Add({kBackItem, {32, 152, 113, 17}, {24, 144, 129, 33}, "Back to Config"},
+            [this] { BackToConfig(); });
+  items.Add({kSaveItem, {168, 152, 113, 17}, {160, 144, 129, 33}, "Save Config"},
+            [this] { SaveConfig(); });
+  for (int slot = 1; slot <= 4; ++slot)
+    key_boxes_[slot - 1] = &window.Add<platform::Label>(kKeyBoxes[slot - 1], "", KeyBoxStyle());
+  // The selected direction stays as the selection painted it: the hover passes it by.
+  items.held_item = [this] { return DirectionItemOf(SelectedSlot); };
+}
+
+void Form7::OpenFor(int player) {
+  ConfigPlayer = static_cast<uint8_t>(player);
+  Label10.SetText("Player " + std::to_string(player) + " KeyConfig:");
+  const KeyMod::KeyMap& keys = program_.settings.KeysOf(player);
+  for (int slot = 1; slot <= 4; ++slot) KeyBox(slot).SetText(program_.KeyTable.NameOf(keys[slot]));
+}
+
+void Form7::SelectDirection(int slot) {
+  program_.PanelChannel(7).PlaySound("CONFIG.WAV");
+  const int selected = DirectionItemOf(slot);
+  for (const DirectionItem& direction : kDirectionItems) {
+    shell::MenuItem item = items.Item(direction.layout.number);
+    item.label.SetTextColor(shell::kItemTextNormal);
+    item.box.SetFill(item.number == selected ? kSelectedFill : shell::kItemFillNormal);
+  }
+  SelectedSlot = static_cast<uint8_t>(slot);
+  Timer1.SetEnabled(true);
+}
+
+void Form7::CaptureKey(uint8_t slot) {
+  platform::KeyboardState state{};
+  program_.keyboards.Poll(1, state);
+  const KeyMod::KeyTable& table = program_.KeyTable;
+  const bool has_player = ConfigPlayer >= 1 && ConfigPlayer <= 4;
+  for (int i = 0; i <= 255; ++i) {
+    // Unlisted codes are passed over without looking at the keyboard.
+    const std::optional<uint8_t> code = table.KeyCodeOf(static_cast<uint8_t>(i));
+    if (!code) continue;
+    if (!platform::IsKeyDown(state, *code)) continue;
+    if (slot < 1 || slot > 4) continue;
+    // No early stop: with several keys down the highest code is stored last and wins.
+    KeyBox(slot).SetText(table.NameOf(static_cast<uint8_t>(i)));
+    if (has_player) program_.settings.KeysOf(ConfigPlayer)[slot] = *code;
+  }
+}
+
+void Form7::EndCapture() {
+  Timer1.SetEnabled(false);
+  SelectedSlot = 0;
+}
+
+void Form7::SaveConfig() {
+  program_.PanelChannel(7).PlaySound("BACK.WAV");
+  if (program_.config_file) program_.config_file->SavePlayerKeys(program_.settings, ConfigPlayer);
+  EndCapture();
+  shell::ShowInsteadOf(program_.form6->window, window);
+}
+
+void Form7::BackToConfig() {
+  program_.PanelChannel(7).PlaySound("BACK.WAV");
+  EndCapture();
+  shell::ShowInsteadOf(program_.form6->window, window);
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/label.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "shell/menu_item.h"
+
+class Program;
+
+// The key panel of one player: a direction item per key slot, whose click starts capturing the
+// keyboard into that slot; "Save Config" writes the player's four keys to the settings file,
+// "Back to Config" leaves without writing. Captured keys steer at once, saved or not.
+class Form7 {
+ public:
+  static constexpr int kCapturePollMs = 1;
+  static constexpr int kBackItem = 4;  // Label4, "Back to Config"
+  static constexpr int kSaveItem = 6;  // Label11, "Save Config"
+  // The selected direction item's box.
+  static constexpr platform::Color kSelectedFill = 0x00008000;
+  static constexpr platform::Color kKeyBoxBackground = 0x00C0C0C0;
+
+  explicit Form7(Program& program);
+
+  // Steps of the player choice on the control panel: the player whose keys are edited, the title,
+  // and the names of the keys held in memory now.
+  void OpenFor(int player);
+
+  // One poll of keyboard device 1: every listed key that is down goes into the slot (1 to 4) of
+  // ConfigPlayer's key map and its name into the slot's key box, in ascending code order, so the
+  // highest code wins. Slot 0 does nothing.
+  void CaptureKey(uint8_t slot);
+
+  // The direction item (number) of a key slot, and the key box of a slot.
+  static int DirectionItemOf(int slot);
+  platform::Label& KeyBox(int slot) { return *key_boxes_[slot - 1]; }
+
+  platform::Window& window;
+  shell::MenuItems items;
+  platform::Label& Label10;  // title, "Player n KeyConfig:"
+  platform::Timer& Timer1;   // the capture poll, enabled exactly while SelectedSlot is not 0
+  uint8_t ConfigPlayer = 0;  // 1 to 4; 0 until a player is first chosen
+  uint8_t SelectedSlot = 0;  // the KeySlot being captured, 0 for none
+
+ private:
+  void SelectDirection(int slot);
+  void EndCapture();
+  void SaveConfig();
+  void BackToConfig();
+
+  Program& program_;
+  std::array<platform::Label*, 4> key_boxes_{};  // Label6 to Label9, slots 1 to 4
+};

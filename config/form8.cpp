@@ -1,0 +1,72 @@
+#include "config/form8.h"
+
+#include <algorithm>
+
+#include "config/cfg_file.h"
+#include "platform/shape.h"
+#include "shell/form4.h"
+#include "shell/menu_panel.h"
+#include "shell/program.h"
+
+namespace {
+
+using platform::Rect;
+
+// The fixed texts at the two ends of each bar, each in a green-bordered box.
+struct EndText {
+  Rect box;
+  Rect label;
+  const char* text;
+};
+constexpr EndText kEndTexts[] = {
+    {{24, 40, 65, 25}, {32, 44, 49, 17}, "fast"},     // Shape1, Label2
+    {{224, 40, 65, 25}, {232, 44, 49, 17}, "slow"},   // Shape2, Label1
+    {{24, 104, 65, 25}, {32, 108, 49, 17}, "smart"},  // Shape9, Label7
+    {{224, 104, 65, 25}, {232, 108, 49, 17}, "dump"},  // Shape10, Label6
+};
+
+void SetClamped(platform::HScrollBar& bar, int value) {
+  bar.SetValue(std::clamp(value, bar.Min(), bar.Max()));
+}
+
+}  // namespace
+
+Form8::Form8(Program& program)
+    : window(shell::CreatePanel(program.screen, "Form8")),
+      items(window, program.PanelChannel(8)),
+      HScroll1(window.Add<platform::HScrollBar>(Rect{88, 40, 137, 25}, kMinSpeedInterval,
+                                                kMaxSpeedInterval, kDefaultSpeedInterval)),
+      HScroll2(window.Add<platform::HScrollBar>(Rect{88, 104, 137, 25}, kMinAiLevel, kMaxAiLevel,
+                                                kDefaultAiLevel)),
+      program_(program) {
+  window.Add<platform::Label>(Rect{24, 16, 265, 17}, "Game Speed:",
+                              shell::PanelLabelStyle(platform::Align::Left));  // Label5
+  window.Add<platform::Label>(Rect{24, 80, 265, 17}, "Game A.I.:",
+                              shell::PanelLabelStyle(platform::Align::Left));  // Label8
+  for (const EndText& end : kEndTexts) {
+    window.Add<platform::Shape>(end.box, shell::kItemFillNormal, shell::kItemBorder);
+    window.Add<platform::Label>(end.label, end.text, shell::PanelLabelStyle());
+  }
+  items.Add({kBackItem, {32, 152, 113, 17}, {24, 144, 129, 33}, "Back to Config"},
+            [this] { BackToConfig(); });
+  items.Add({kSaveItem, {168, 152, 113, 17}, {160, 144, 129, 33}, "Save Config"},
+            [this] { SaveConfig(); });
+}
+
+void Form8::ShowSettings(const GameSettings& settings) {
+  SetClamped(HScroll1, settings.SpeedInterval);
+  SetClamped(HScroll2, settings.AiLevel);
+}
+
+void Form8::SaveConfig() {
+  program_.PanelChannel(8).PlaySound("CONFIG.WAV");
+  program_.settings.SpeedInterval = static_cast<int16_t>(HScroll1.Value());
+  program_.settings.AiLevel = static_cast<uint8_t>(HScroll2.Value());
+  // The round timers take the new speed at the next round reset, never in a running round.
+  if (program_.config_file) program_.config_file->SaveSpeedAndAi(program_.settings);
+}
+
+void Form8::BackToConfig() {
+  program_.PanelChannel(8).PlaySound("BACK.WAV");
+  shell::ShowInsteadOf(program_.form4->window, window);
+}

@@ -1,0 +1,51 @@
+#include "shell/form2.h"
+
+#include "game/form3.h"
+#include "shell/form4.h"
+#include "shell/form5.h"
+#include "shell/menu_panel.h"
+#include "shell/program.h"
+
+Form2::Form2(Program& program)
+    : window(shell::CreatePanel(program.screen, "Form2")),
+      items(window, program.PanelChannel(2)),
+      Timer1(window.AddTimer(kExitWatchMs, [this] { WatchExit(); })),
+      program_(program) {
+  items.Add(shell::StackedItem(1, "Start SinglePlayer Game"), [this] { StartSinglePlayer(); });
+  items.Add(shell::StackedItem(2, "Start MultiPlayer Game"), [this] { OpenMultiPlayer(); });
+  items.Add(shell::StackedItem(3, "Config Game Options"), [this] { OpenOptions(); });
+  items.Add(shell::StackedItem(4, "Terminate Game"), [this] { TerminateGame(); });
+  // The watcher runs from the moment the panel exists; it acts only once the end is asked for.
+  Timer1.SetEnabled(true);
+}
+
+void Form2::StartSinglePlayer() {
+  program_.PanelChannel(2).PlaySound("MSTART.WAV");
+  program_.round.GameMode = SinglePlayer;
+  program_.round.PlayerCount = 1;
+  shell::ShowInsteadOf(program_.form3->window, window);
+}
+
+void Form2::OpenMultiPlayer() {
+  program_.PanelChannel(2).PlaySound("CONFIG.WAV");
+  shell::ShowInsteadOf(program_.form5->window, window);
+}
+
+void Form2::OpenOptions() {
+  program_.PanelChannel(2).PlaySound("CONFIG.WAV");
+  shell::ShowInsteadOf(program_.form4->window, window);
+}
+
+void Form2::TerminateGame() {
+  items.Item(4).label.SetText("End Of Line ...");
+  // The channel's arm hook enables Timer1 again.
+  program_.PanelChannel(2).PlaySound("EXIT.WAV");
+  window.Repaint();
+  // Input that arrives meanwhile waits; the exit sound plays on.
+  program_.backend.Pause(kExitPauseMs);
+  ExitRequested = true;
+}
+
+void Form2::WatchExit() {
+  if (ExitRequested && !program_.PanelChannel(2).IsPlaying()) program_.form1->window.Unload();
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/window.h"
+#include "shell/menu_item.h"
+
+class Program;
+
+// The options menu: the key panels, the speed and A.I. panel, the network item (which only
+// plays its sound), and back to the start menu.
+class Form4 {
+ public:
+  explicit Form4(Program& program);
+
+  platform::Window& window;
+  shell::MenuItems items;
+
+ private:
+  void OpenControlOptions();
+  void OpenSpeedOptions();
+  void NetworkOptions();
+  void BackToStartMenu();
+
+  Program& program_;
+};

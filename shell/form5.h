@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/window.h"
+#include "shell/menu_item.h"
+
+class Program;
+
+// The multiplayer menu: a game for two, three or four players, or back to the start menu.
+class Form5 {
+ public:
+  explicit Form5(Program& program);
+
+  platform::Window& window;
+  shell::MenuItems items;
+
+ private:
+  void StartGame(int player_count);
+  void BackToStartMenu();
+
+  Program& program_;
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+
+#include "platform/window.h"
+#include "shell/sound_channel.h"
+
+class Program;
+
+// Startup and shutdown of the whole program, and where the panels stand.
+namespace shell {
+
+// Every panel is centred on this point of the game window, in pixels.
+inline constexpr int kPanelCentreX = 327;
+inline constexpr int kPanelCentreY = 300;
+
+// Create the menu and settings panels hidden, as children of the game window, in the order
+// Form2, then the round's prompt Form3, then Form4 to Form8.
+void CreatePanelsBeforePrompt(Program& program);
+void CreatePanelsAfterPrompt(Program& program);
+
+// The Load event of the game window: the display, the keyboards, the panels placed, the settings
+// loaded, the key table built, the round and the arena reset, and the startup sound, whose end
+// ST_Start waits for before it shows the start menu. False when the display cannot be opened:
+// the error has then been told to the player and nothing else has started.
+bool Startup(Program& program);
+
+// The Unload event of the game window: the display given back and the keyboards released.
+void Shutdown(Program& program);
+
+// The Timer event of ST_Start: the start menu appears once the startup sound is over.
+void StartupTick(Program& program);
+
+// Centres a panel on (327, 300). A half pixel (an odd width or height) is rounded towards the
+// right and bottom, the same integer division for every panel: the 309 x 45 prompt lands at
+// left 173, top 278.
+void PlacePanel(platform::Window& panel);
+
+// What a channel runs each time it takes a new sound: the startup sound arms ST_Start, every
+// sound of the start menu's channel arms the exit watcher. Other channels have no hook.
+std::function<void()> ArmHook(Program& program, const ChannelSlot& slot);
+
+}  // namespace shell
