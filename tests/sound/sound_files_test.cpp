@@ -19,13 +19,13 @@ namespace fs = std::filesystem;
 
 enum class Pitch { kAny, kRising, kFalling };
 
-struct SoundSpec {
+struct ExpectedSound {
   const char* name;
   uint64_t min_ms, max_ms;
   Pitch pitch;
 };
 
-const SoundSpec kSounds[] = {
+const ExpectedSound kSounds[] = {
     {"STARTUP.WAV", 2300, 2700, Pitch::kRising},  // the start menu waits this long
     {"LOOP.WAV", 900, 1100, Pitch::kAny},
     {"DEREZ.WAV", 600, 800, Pitch::kFalling},
@@ -62,7 +62,7 @@ std::optional<platform::WavFile> LoadSound(const char* name) {
   return platform::ReadWavFile((SoundDir() / name).string());
 }
 
-class SoundFile : public testing::TestWithParam<SoundSpec> {
+class SoundFile : public testing::TestWithParam<ExpectedSound> {
  protected:
   void SetUp() override {
     file_ = LoadSound(GetParam().name);
@@ -104,13 +104,13 @@ TEST_P(SoundFile, IsAudibleAndNeverClips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, SoundFile, testing::ValuesIn(kSounds),
-                         [](const testing::TestParamInfo<SoundSpec>& info) {
+                         [](const testing::TestParamInfo<ExpectedSound>& info) {
                            std::string name = info.param.name;
                            return name.substr(0, name.find('.'));
                          });
 
 TEST(GeneratedSounds, StartAndEndInSilenceSoThatNoneClicks) {
-  for (const SoundSpec& sound : kSounds) {
+  for (const ExpectedSound& sound : kSounds) {
     if (std::string(sound.name) == "LOOP.WAV") continue;  // the loop runs into itself instead
     std::optional<platform::WavFile> file = LoadSound(sound.name);
     ASSERT_TRUE(file.has_value()) << sound.name;
@@ -121,7 +121,7 @@ TEST(GeneratedSounds, StartAndEndInSilenceSoThatNoneClicks) {
 }
 
 TEST(GeneratedSounds, RiseOrFallInPitchAsTheirRolesSay) {
-  for (const SoundSpec& sound : kSounds) {
+  for (const ExpectedSound& sound : kSounds) {
     if (sound.pitch == Pitch::kAny) continue;
     std::optional<platform::WavFile> file = LoadSound(sound.name);
     ASSERT_TRUE(file.has_value()) << sound.name;
@@ -160,7 +160,7 @@ TEST(Soundgen, WritesTheSameBytesOnEveryRun) {
   testing_support::TempDir first, second;
   ASSERT_EQ(RunSoundgen(first.path()), 0);
   ASSERT_EQ(RunSoundgen(second.path()), 0);
-  for (const SoundSpec& sound : kSounds) {
+  for (const ExpectedSound& sound : kSounds) {
     const sound_test::Bytes built = sound_test::ReadBytes(SoundDir() / sound.name);
     ASSERT_FALSE(built.empty()) << sound.name;
     EXPECT_TRUE(sound_test::ReadBytes(first.path() / sound.name) == built) << sound.name;
