@@ -1,0 +1,128 @@
+// The speed and A.I. panel: opening, saving, leaving without saving.
+#include "config/form8.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/menu_test_driver.h"
+
+namespace {
+
+using menu_testing::HighlightedItem;
+using menu_testing::StartedProgram;
+
+class Form8Test : public ::testing::Test {
+ protected:
+  Form8Test() { Open(); }
+
+  void Open() {
+    if (h.form2().window.Visible()) h.ClickItem(h.form2().items, 3);
+    h.ClickItem(h.form4().items, 2);
+    EXPECT_TRUE(form8.window.Visible());
+  }
+  // One click on an arrow of a bar: one step.
+  void Step(platform::HScrollBar& bar, int delta) {
+    const platform::Rect r = bar.Bounds();
+    const int x = delta < 0 ? r.x + 5 : r.Right() - 5;
+    h.Click(form8.window.Left() + x, form8.window.Top() + r.y + r.h / 2);
+  }
+  int Channel() const { return StartedProgram::PanelChannel(8); }
+
+  StartedProgram h;
+  Form8& form8 = h.form8();
+};
+
+TEST_F(Form8Test, OpensOnTheDefaultsWhenThereWasNoFile) {
+  EXPECT_EQ(form8.HScroll1.Value(), 12);
+  EXPECT_EQ(form8.HScroll2.Value(), 3);
+}
+
+TEST_F(Form8Test, SaveStoresBothValuesAndTouchesNoOtherByte) {
+  const std::vector<uint8_t> before = h.ConfigBytes();
+  ASSERT_GE(before.size(), 5380u);
+  Step(form8.HScroll1, -1);
+  Step(form8.HScroll1, -1);
+  Step(form8.HScroll2, +1);
+  ASSERT_EQ(form8.HScroll1.Value(), 10);
+  h.audio().ClearLog();
+
+  h.ClickItem(form8.items, Form8::kSaveItem);
+  h.ClickItem(form8.items, Form8::kSaveItem);
+
+  EXPECT_EQ(h.audio().PlayCount("CONFIG.WAV", Channel()), 2);
+  EXPECT_EQ(h.program.settings.SpeedInterval, 10);
+  EXPECT_EQ(h.program.settings.AiLevel, 4);
+  std::vector<uint8_t> expected = before;
+  expected[0] = 0x0A;
+  expected[1] = 0x00;
+  expected[128] = 0x04;
+  EXPECT_EQ(h.ConfigBytes(), expected);
+  // The panel stays, with the bars where they were and the item still lit.
+  EXPECT_TRUE(form8.window.Visible());
+  EXPECT_EQ(form8.HScroll1.Value(), 10);
+  EXPECT_EQ(form8.items.HoverItem, Form8::kSaveItem);
+  EXPECT_EQ(HighlightedItem(form8.items), Form8::kSaveItem);
+}
+
+TEST_F(Form8Test, BackStoresNothingAndTheNextOpeningShowsTheValuesInEffect) {
+  const std::vector<uint8_t> before = h.ConfigBytes();
+  Step(form8.HScroll1, +1);
+  Step(form8.HScroll2, -1);
+  h.ClickItem(form8.items, Form8::kBackItem);
+
+  EXPECT_EQ(h.audio().PlayCount("BACK.WAV", Channel()), 1);
+  EXPECT_TRUE(h.form4().window.Visible());
+  EXPECT_EQ(h.program.settings.SpeedInterval, 12);
+  EXPECT_EQ(h.program.settings.AiLevel, 3);
+  EXPECT_EQ(h.ConfigBytes(), before);
+
+  Open();
+  EXPECT_EQ(form8.HScroll1.Value(), 12);
+  EXPECT_EQ(form8.HScroll2.Value(), 3);
+  // It was left with "Back to Config" lit, and shows it so again.
+  EXPECT_EQ(HighlightedItem(form8.items), Form8::kBackItem);
+}
+
+TEST_F(Form8Test, ASavedSpeedReachesTheRoundTimersAtTheNextRound) {
+  for (int speed : {5, 20}) {
+    SCOPED_TRACE(speed);
+    ASSERT_TRUE(form8.HScroll1.SetValue(speed));
+    h.ClickItem(form8.items, Form8::kSaveItem);
+    EXPECT_EQ(h.ConfigBytes()[0], speed);
+    h.ClickItem(form8.items, Form8::kBackItem);
+    h.ClickItem(h.form4().items, 4);
+    h.ClickItem(h.form2().items, 1);
+    h.KeyPress(32);
+    EXPECT_EQ(h.program.form1->Runner.Interval(), speed);
+    EXPECT_EQ(h.program.form1->DeadPA.Interval(), speed);
+    h.Run(8000);
+    const platform::Rect spot = h.program.form1->Label10.Bounds();
+    h.Click(spot.x + 1, spot.y + 1);  // the abort spot: back to the start menu
+    ASSERT_TRUE(h.form2().window.Visible());
+    Open();
+  }
+}
+
+TEST_F(Form8Test, AValueTheBarCannotShowPutsItAtItsNearestEnd) {
+  h.ClickItem(form8.items, Form8::kBackItem);
+  h.program.settings.SpeedInterval = 30;
+  h.program.settings.AiLevel = 0;
+  h.ClickItem(h.form4().items, 2);
+  EXPECT_EQ(form8.HScroll1.Value(), 20);
+  EXPECT_EQ(form8.HScroll2.Value(), 1);
+}
+
+TEST_F(Form8Test, TheBarsTitlesAndEndTextsTakeNoPartInHovering) {
+  h.PointAtBackground(form8.window);
+  h.audio().ClearLog();
+  const platform::Window& w = form8.window;
+  for (auto [x, y] : {std::pair{150, 52}, {150, 116}, {40, 24}, {56, 52}, {256, 116}}) {
+    h.MouseMove(w.Left() + x, w.Top() + y);
+    EXPECT_EQ(HighlightedItem(form8.items), 0) << x << "," << y;
+  }
+  EXPECT_EQ(h.audio().PlayCount("SELECT.WAV"), 0);
+  EXPECT_EQ(form8.items.HoverItem, 0);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The hover protocol of the menu items, on the real panels.
+#include "shell/menu_item.h"
+
+#include <gtest/gtest.h>
+
+#include "menu_test_driver.h"
+#include "shell/menu_panel.h"
+
+namespace {
+
+using menu_testing::HighlightedItem;
+using menu_testing::StartedProgram;
+
+class HoverTest : public ::testing::Test {
+ protected:
+  int Selects(int form) { return h.audio().PlayCount("SELECT.WAV", StartedProgram::PanelChannel(form)); }
+
+  StartedProgram h;
+  shell::MenuItems& items = h.form2().items;
+};
+
+TEST_F(HoverTest, PointingAtAnItemHighlightsItAloneWithOneSoundPerEntry) {
+  h.PointAt(items, 2, 1, 1);
+  h.PointAt(items, 2, 100, 8);
+  h.PointAt(items, 2, 200, 15);
+  EXPECT_EQ(Selects(2), 1);
+  EXPECT_EQ(items.HoverItem, 2);
+  EXPECT_EQ(HighlightedItem(items), 2);
+  EXPECT_NE(h.audio().PlayingPath(StartedProgram::PanelChannel(2)).find("SELECT.WAV"),
+            std::string::npos);
+
+  // Straight onto the next item: that one alone, with its own sound.
+  h.PointAt(items, 3);
+  EXPECT_EQ(Selects(2), 2);
+  EXPECT_EQ(items.HoverItem, 3);
+  EXPECT_EQ(HighlightedItem(items), 3);
+}
+
+TEST_F(HoverTest, TheBoxBorderAndTheBackgroundResetSilently) {
+  h.PointAt(items, 1);
+  h.PointAtBoxBorder(items, 1);
+  EXPECT_EQ(items.HoverItem, 0);
+  EXPECT_EQ(HighlightedItem(items), 0);
+  EXPECT_EQ(Selects(2), 1);
+
+  // Back onto the label: a new entry, a new sound.
+  h.PointAt(items, 1);
+  EXPECT_EQ(Selects(2), 2);
+  h.PointAtBackground(h.form2().window);
+  h.PointAtBackground(h.form2().window);
+  EXPECT_EQ(HighlightedItem(items), 0);
+  EXPECT_EQ(Selects(2), 2);
+}
+
+TEST_F(HoverTest, TheHighlightIsWhatTheScreenShows) {
+  h.PointAt(items, 4);
+  h.Run(50);  // the next frame
+  const platform::Window& w = h.form2().window;
+  const platform::Rect box = items.Item(4).box.Bounds();
+  const platform::Rect other = items.Item(3).box.Bounds();
+  const auto& fb = h.backend.presented();
+  auto at = [&](int x, int y) { return fb.ColorAt(w.Left() + x, w.Top() + y); };
+  EXPECT_EQ(at(box.x + 3, box.y + 3), shell::kItemFillHighlighted);
+  EXPECT_EQ(at(box.x, box.y + 3), shell::kItemBorder);
+  EXPECT_EQ(at(other.x + 3, other.y + 3), shell::kItemFillNormal);
+  EXPECT_EQ(at(2, 100), shell::kPanelFrame);
+}
+
+TEST_F(HoverTest, AClickKeepsTheHighlightThroughHideAndShow) {
+  // "Config Game Options" leaves for the options menu; the back item returns.
+  h.ClickItem(items, 3);
+  ASSERT_TRUE(h.form4().window.Visible());
+  EXPECT_EQ(items.HoverItem, 3);
+  EXPECT_EQ(HighlightedItem(items), 3);
+
+  h.ClickItem(h.form4().items, 4);
+  ASSERT_TRUE(h.form2().window.Visible());
+  EXPECT_EQ(items.HoverItem, 3);
+  EXPECT_EQ(HighlightedItem(items), 3);
+  const int before = Selects(2);
+
+  // Pointing at the same item again plays nothing until the pointer has crossed elsewhere.
+  h.PointAt(items, 3);
+  EXPECT_EQ(Selects(2), before);
+  h.PointAtBackground(h.form2().window);
+  h.PointAt(items, 3);
+  EXPECT_EQ(Selects(2), before + 1);
+}
+
+TEST_F(HoverTest, EachPanelHoversOnItsOwnChannel) {
+  h.ClickItem(items, 3);  // to the options menu
+  h.PointAt(h.form4().items, 2);
+  EXPECT_EQ(Selects(4), 1);
+  EXPECT_EQ(h.form4().items.HoverItem, 2);
+  // The start menu, hidden, keeps what it had.
+  EXPECT_EQ(items.HoverItem, 3);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Where every item of every panel leads, with its sound.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu_test_driver.h"
+
+namespace {
+
+using menu_testing::StartedProgram;
+
+struct Step {
+  int form;
+  int item;
+};
+
+struct NavCase {
+  const char* name;
+  std::vector<Step> path;  // clicks that reach the panel under test
+  Step click;
+  int shows;  // the panel shown afterwards, on top
+  const char* sound;
+  int game_mode = 0;  // expected GameMode and PlayerCount; 0: left as they were (0)
+  int player_count = 0;
+  friend void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
+};
+
+platform::Window& Panel(Program& p, int form) {
+  switch (form) {
+    case 2: return p.form2->window;
+    case 3: return p.form3->window;
+    case 4: return p.form4->window;
+    case 5: return p.form5->window;
+    case 6: return p.form6->window;
+    case 7: return p.form7->window;
+    default: return p.form8->window;
+  }
+}
+
+shell::MenuItems& Items(Program& p, int form) {
+  switch (form) {
+    case 2: return p.form2->items;
+    case 4: return p.form4->items;
+    case 5: return p.form5->items;
+    case 6: return p.form6->items;
+    case 7: return p.form7->items;
+    default: return p.form8->items;
+  }
+}
+
+class Navigation : public ::testing::TestWithParam<NavCase> {};
+
+TEST_P(Navigation, ShowsTheNextPanelAfterItsSound) {
+  const NavCase& c = GetParam();
+  StartedProgram h;
+  Program& p = h.program;
+  for (const Step& s : c.path) h.ClickItem(Items(p, s.form), s.item);
+  ASSERT_TRUE(Panel(p, c.click.form).Visible());
+  const GameSettings settings_before = p.settings;
+  h.audio().ClearLog();
+
+  h.ClickItem(Items(p, c.click.form), c.click.item);
+
+  EXPECT_TRUE(Panel(p, c.shows).Visible());
+  EXPECT_EQ(p.screen.Focus(), &Panel(p, c.shows));
+  EXPECT_FALSE(Panel(p, c.click.form).Visible());
+  int visible = 0;
+  for (int form = 2; form <= 8; ++form) visible += Panel(p, form).Visible() ? 1 : 0;
+  EXPECT_EQ(visible, 1);
+  EXPECT_EQ(h.audio().PlayCount(c.sound, StartedProgram::PanelChannel(c.click.form)), 1);
+  EXPECT_EQ(h.audio().PlayCount(c.sound), 1);
+  EXPECT_EQ(p.round.GameMode, c.game_mode);
+  EXPECT_EQ(p.round.PlayerCount, c.player_count);
+  // Moving between panels changes no setting.
+  EXPECT_EQ(p.settings, settings_before);
+}
+
+const Step kToOptions{2, 3};
+const Step kToMulti{2, 2};
+const Step kToKeys{4, 1};
+const Step kToSpeed{4, 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, Navigation,
+    ::testing::Values(
+        NavCase{"SinglePlayerGame", {}, {2, 1}, 3, "MSTART.WAV", 1, 1},
+        NavCase{"MultiPlayerMenu", {}, {2, 2}, 5, "CONFIG.WAV"},
+        NavCase{"OptionsMenu", {}, {2, 3}, 4, "CONFIG.WAV"},
+        NavCase{"TwoPlayerGame", {kToMulti}, {5, 1}, 3, "MSTART.WAV", 2, 2},
+        NavCase{"ThreePlayerGame", {kToMulti}, {5, 2}, 3, "MSTART.WAV", 2, 3},
+        NavCase{"FourPlayerGame", {kToMulti}, {5, 3}, 3, "MSTART.WAV", 2, 4},
+        NavCase{"MultiPlayerBack", {kToMulti}, {5, 4}, 2, "BACK.WAV"},
+        NavCase{"ControlOptions", {kToOptions}, {4, 1}, 6, "CONFIG.WAV"},
+        NavCase{"SpeedOptions", {kToOptions}, {4, 2}, 8, "CONFIG.WAV"},
+        NavCase{"OptionsBack", {kToOptions}, {4, 4}, 2, "BACK.WAV"},
+        NavCase{"PlayerOneKeys", {kToOptions, kToKeys}, {6, 1}, 7, "CONFIG.WAV"},
+        NavCase{"PlayerFourKeys", {kToOptions, kToKeys}, {6, 5}, 7, "CONFIG.WAV"},
+        NavCase{"ControlBack", {kToOptions, kToKeys}, {6, 4}, 4, "BACK.WAV"},
+        NavCase{"SpeedBack", {kToOptions, kToSpeed}, {8, 4}, 4, "BACK.WAV"},
+        NavCase{"KeysBack", {kToOptions, kToKeys, {6, 2}}, {7, 4}, 6, "BACK.WAV"},
+        NavCase{"KeysSave", {kToOptions, kToKeys, {6, 2}}, {7, 6}, 6, "BACK.WAV"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
+  StartedProgram h;
+  h.ClickItem(h.form2().items, 3);
+  h.PointAt(h.form4().items, 3);
+  h.audio().ClearLog();
+  const GameSettings settings = h.program.settings;
+
+  h.ClickItem(h.form4().items, 3);
+
+  EXPECT_TRUE(h.form4().window.Visible());
+  EXPECT_EQ(h.program.screen.Focus(), &h.form4().window);
+  int plays = 0;
+  for (const auto& event : h.audio().log())
+    plays += event.op == platform::headless::AudioEvent::Op::kPlay ? 1 : 0;
+  EXPECT_EQ(plays, 1);
+  EXPECT_EQ(h.audio().PlayCount("CONFIG.WAV", StartedProgram::PanelChannel(4)), 1);
+  EXPECT_EQ(h.program.settings, settings);
+  EXPECT_EQ(h.program.round.GameMode, 0);
+}
+
+TEST(Menus, EscAtThePromptReturnsToTheStartMenuAndAGameCanBeChosenAgain) {
+  StartedProgram h;
+  h.ClickItem(h.form2().items, 2);
+  h.ClickItem(h.form5().items, 2);
+  ASSERT_TRUE(h.program.form3->window.Visible());
+  h.KeyPress(27);
+  EXPECT_TRUE(h.form2().window.Visible());
+  EXPECT_FALSE(h.program.form3->window.Visible());
+  EXPECT_EQ(h.program.round.PlayerCount, 3);
+
+  h.ClickItem(h.form2().items, 1);
+  EXPECT_TRUE(h.program.form3->window.Visible());
+  EXPECT_EQ(h.program.round.PlayerCount, 1);
+  EXPECT_EQ(h.program.round.GameMode, 1);
+}
+
+}  // namespace
