@@ -55,7 +55,8 @@ void EventLoop::RunUntil(uint64_t end_ms) {
       Dispatch(*ev);
       continue;
     }
-    if (backend_.NowMs() >= end_ms) break;
+    // Only once the clock stood at the end before waiting: timers due at the end still run.
+    if (now >= end_ms) break;
   }
 }
 
