@@ -1,0 +1,254 @@
+#include "game/round_step.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/crash_animation.h"
+#include "game/round_fixture.h"
+
+namespace {
+
+using round_testing::Crash;
+using round_testing::RoundHarness;
+using round_testing::ToString;
+
+constexpr uint8_t kLeftArrow = 203;
+
+std::string Describe(const std::vector<Crash>& crashes) {
+  std::string s;
+  for (const Crash& c : crashes) s += ToString(c) + "; ";
+  return s;
+}
+
+int32_t ColorOf(int player) { return static_cast<int32_t>(LookOf(player).color); }
+
+// Whole rounds from Space with nobody touching a key: every rider meets the next one's pad.
+TEST(RoundStepTest, NobodyTurningMeetsTheNextPad) {
+  struct Case {
+    int players;
+    std::vector<Crash> crashes;  // in the order they happen: step, then player order
+  };
+  const Case cases[] = {
+      {1, {{1, 1, 601, 625, 547}}},
+      {2, {{1, 1, 601, 625, 547}, {1, 2, 601, 17, 14}}},
+      {3, {{1, 3, 519, 14, 543}, {1, 1, 601, 625, 547}, {1, 2, 601, 17, 14}}},
+      {4, {{1, 3, 519, 14, 543}, {1, 4, 519, 629, 17}, {1, 1, 601, 625, 547}, {1, 2, 601, 17, 14}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.players);
+    RoundHarness r;
+    r.ChooseGame(c.players);
+    r.StartRound();
+    r.RunRoundToEnd();
+    EXPECT_EQ(r.crashes, c.crashes) << Describe(r.crashes);
+    EXPECT_EQ(r.step_in_round, 601) << "the round ends in the deciding step";
+    EXPECT_FALSE(r.form1.Runner.Enabled());
+    EXPECT_TRUE(r.form1.Warten.Enabled());
+    EXPECT_FALSE(r.round.LoopStarted);
+    for (int p = 1; p <= 4; ++p) {
+      EXPECT_EQ(r.round.PlayerOf(p).Score, 0) << "player " << p;
+      EXPECT_EQ(r.form1.ScoreLabel(p).Text(), "0");
+    }
+    EXPECT_EQ(r.audio.PlayCount("LOOP.WAV", RoundHarness::kLoopChannel), 1);
+    EXPECT_EQ(r.audio.PlayingPath(RoundHarness::kLoopChannel), "") << "loop sound stopped";
+    EXPECT_EQ(r.audio.PlayCount("DEREZ.WAV", RoundHarness::kDerezChannel),
+              static_cast<int>(c.crashes.size()));
+    // The start pixel is never painted: a one-pixel gap stays behind the pad.
+    EXPECT_EQ(r.Pixel(24, 547), 0);
+    EXPECT_EQ(r.Pixel(100, 547), ColorOf(1));
+    // The crash pixel takes the crashing player's colour over the pad it met.
+    EXPECT_EQ(r.Pixel(625, 547), ColorOf(1));
+  }
+}
+
+TEST(RoundStepTest, OfTwoEnteringOneFreePixelTheLowerNumberLives) {
+  struct Case {
+    int low, high;
+  };
+  for (const Case& c : {Case{1, 2}, Case{2, 3}, Case{1, 4}, Case{3, 4}}) {
+    SCOPED_TRACE(std::to_string(c.low) + " and " + std::to_string(c.high));
+    RoundHarness r;
+    r.ArmBareRound(4, MultiPlayer);
+    // The higher number comes from the left so that player order, not direction, decides.
+    r.Place(c.high, 100, 100, kRight);
+    r.Place(c.low, 102, 100, kLeft);
+    // A third rider far away keeps the round going.
+    int other = 1;
+    while (other == c.low || other == c.high) ++other;
+    r.Place(other, 300, 300, kDown);
+    r.Step();
+    EXPECT_TRUE(r.round.PlayerOf(c.low).Alive);
+    EXPECT_EQ(r.crashes, (std::vector<Crash>{{1, c.high, 1, 101, 100}})) << Describe(r.crashes);
+    EXPECT_EQ(r.Pixel(101, 100), ColorOf(c.high)) << "the crashing player paints last";
+    EXPECT_TRUE(r.form1.CrashTimer(c.high).Enabled());
+    EXPECT_FALSE(r.form1.CrashTimer(c.low).Enabled());
+    EXPECT_TRUE(r.form1.Runner.Enabled()) << "two riders are left";
+  }
+}
+
+TEST(RoundStepTest, TwoFacingNeighboursSwapPlacesAndBothCrash) {
+  RoundHarness r;
+  r.ArmBareRound(2, MultiPlayer);
+  r.Place(1, 100, 100, kRight);
+  r.Place(2, 101, 100, kLeft);
+  // Each stands on its own painted trail pixel.
+  r.arena.SetPixel(100, 100, LookOf(1).color);
+  r.arena.SetPixel(101, 100, LookOf(2).color);
+  r.Step();
+  EXPECT_EQ(r.crashes, (std::vector<Crash>{{1, 1, 1, 101, 100}, {1, 2, 1, 100, 100}}))
+      << Describe(r.crashes);
+  EXPECT_EQ(r.Pixel(101, 100), ColorOf(1));
+  EXPECT_EQ(r.Pixel(100, 100), ColorOf(2));
+  // Both crash rings run at once, each on its own timer.
+  EXPECT_TRUE(r.form1.DeadPA.Enabled());
+  EXPECT_TRUE(r.form1.DeadPB.Enabled());
+  // Nobody left: the round ends and nobody scores.
+  EXPECT_FALSE(r.form1.Runner.Enabled());
+  EXPECT_EQ(r.round.PlayerOf(1).Score, 0);
+  EXPECT_EQ(r.round.PlayerOf(2).Score, 0);
+  // One crash sound per crash on the one channel.
+  EXPECT_EQ(r.audio.PlayCount("DEREZ.WAV", RoundHarness::kDerezChannel), 2);
+}
+
+// No guard against reversing: the opposite key turns the rider onto its own trail, or its own
+// pad in the first step, and it crashes in that same step. The unpainted start pixel is the one
+// place a reversing rider passes over.
+TEST(RoundStepTest, TurningToTheOppositeDirectionCrashesAtOnce) {
+  struct Case {
+    int straight_steps;
+    int crash_step, crash_x;
+  };
+  for (const Case& c : {Case{0, 1, 23}, Case{10, 11, 33}, Case{100, 101, 123}, Case{1, 3, 23}}) {
+    SCOPED_TRACE(c.straight_steps);
+    RoundHarness r;
+    r.ChooseGame(1);
+    r.StartRound();
+    r.RunSteps(c.straight_steps);
+    r.Hold(kLeftArrow);
+    r.RunSteps(c.crash_step - c.straight_steps);
+    EXPECT_EQ(r.crashes, (std::vector<Crash>{{1, 1, c.crash_step, c.crash_x, 547}}))
+        << Describe(r.crashes);
+    EXPECT_FALSE(r.form1.Runner.Enabled()) << "a single-player round ends with its crash";
+  }
+}
+
+// The field is 645 x 560 pixels: riding along its last row or column is fine, one pixel further
+// out is a crash, and nothing is painted out there.
+TEST(RoundStepTest, TheFieldEdgeIsTheLastPixelInside) {
+  struct Case {
+    int x, y;
+    uint8_t direction;
+    int steps_alive;
+    int crash_x, crash_y;
+  };
+  const Case cases[] = {
+      {400, 559, kRight, 244, 645, 559},  // along the bottom row to the right edge
+      {644, 300, kUp, 300, 644, -1},      // up the right column to the top edge
+      {100, 0, kLeft, 100, -1, 0},        // along the top row to the left edge
+      {0, 200, kDown, 359, 0, 560},       // down the left column to the bottom edge
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    RoundHarness r;
+    r.ArmBareRound(1, SinglePlayer);
+    r.Place(1, c.x, c.y, c.direction);
+    for (int i = 0; i < c.steps_alive; ++i) r.Step();
+    EXPECT_TRUE(r.round.PlayerOf(1).Alive);
+    EXPECT_EQ(r.Pixel(r.round.PlayerOf(1).x, r.round.PlayerOf(1).y), ColorOf(1));
+    r.Step();
+    EXPECT_EQ(r.crashes, (std::vector<Crash>{{1, 1, c.steps_alive + 1, c.crash_x, c.crash_y}}))
+        << Describe(r.crashes);
+  }
+}
+
+// The last rider of a multiplayer round scores; the label shows the plain decimal number, and a
+// score stops at the largest value it can hold.
+TEST(RoundStepTest, TheLastRiderScoresAndItsLabelShowsTheScore) {
+  struct Case {
+    int16_t before;
+    int16_t after;
+    const char* label;
+  };
+  for (const Case& c : {Case{0, 1, "1"}, Case{9, 10, "10"}, Case{32766, 32767, "32767"},
+                        Case{32767, 32767, "32767"}}) {
+    SCOPED_TRACE(c.label);
+    RoundHarness r;
+    r.ArmBareRound(3, MultiPlayer);
+    r.round.PlayerOf(1).Score = c.before;
+    r.Place(1, 100, 100, kRight);
+    r.Place(2, 200, 200, kRight);
+    r.Place(3, 300, 300, kRight);
+    r.arena.SetPixel(201, 200, platform::kWhite);
+    r.arena.SetPixel(301, 300, platform::kWhite);
+    r.Step();
+    EXPECT_EQ(r.round.PlayerOf(1).Score, c.after);
+    EXPECT_EQ(r.form1.ScoreLabel(1).Text(), c.label);
+    EXPECT_EQ(r.form1.ScoreLabel(2).Text(), "0");
+    EXPECT_EQ(r.form1.ScoreLabel(3).Text(), "0");
+    EXPECT_FALSE(r.form1.Runner.Enabled());
+    EXPECT_TRUE(r.form1.Warten.Enabled());
+  }
+}
+
+TEST(RoundStepTest, AfterTheRoundTheSurvivorStopsAndTheLastCrashAnimatesToItsEnd) {
+  RoundHarness r;
+  r.ArmBareRound(2, MultiPlayer);
+  r.Place(1, 100, 100, kRight);
+  r.Place(2, 200, 200, kRight);
+  r.arena.SetPixel(201, 200, platform::kWhite);
+  r.Step();
+  ASSERT_FALSE(r.form1.Runner.Enabled());
+  EXPECT_TRUE(r.form1.DeadPB.Enabled());
+  r.RunSteps(10);
+  EXPECT_EQ(r.round.PlayerOf(1).x, 101);
+  EXPECT_FALSE(r.form1.DeadPB.Enabled());
+  EXPECT_EQ(r.round.PlayerOf(2).CrashRadius, 0);
+  EXPECT_EQ(r.round.PlayerOf(1).Score, 1);
+}
+
+// A standing white ring is an obstacle.
+TEST(RoundStepTest, AWhiteRingIsAnObstacle) {
+  RoundHarness r;
+  r.ArmBareRound(4, MultiPlayer);
+  Player& crashed = r.round.PlayerOf(4);
+  crashed.x = 300;
+  crashed.y = 300;
+  for (int frame = 0; frame < 5; ++frame) AnimateCrash(crashed, r.arena, r.form1.DeadPD);
+  ASSERT_EQ(r.Pixel(290, 300), static_cast<int32_t>(platform::kWhite)) << "ring of radius 10";
+  r.Place(1, 280, 300, kRight);
+  r.Place(2, 100, 100, kDown);
+  for (int i = 0; i < 10; ++i) r.Step();
+  EXPECT_EQ(r.crashes, (std::vector<Crash>{{1, 1, 10, 290, 300}})) << Describe(r.crashes);
+  EXPECT_EQ(r.Pixel(290, 300), ColorOf(1));
+}
+
+// The black circles a crash leaves open gaps in a trail exactly where they cross it; between
+// them, and at the crash pixel itself, the trail stands.
+TEST(RoundStepTest, ABlackRingOpensAGapInATrail) {
+  struct Case {
+    int y;
+    bool passes;
+  };
+  const Case cases[] = {{302, true},  {303, true},  {298, true},  {310, true},  {320, true},
+                        {300, false}, {301, false}, {311, false}, {321, false}, {280, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    RoundHarness r;
+    r.ArmBareRound(2, MultiPlayer);
+    r.arena.DrawBox(200, 0, 200, 559, LookOf(3).color);  // a wall of trail
+    Player& crashed = r.round.PlayerOf(3);
+    crashed.x = 200;
+    crashed.y = 300;
+    for (int frame = 0; frame < 10; ++frame) AnimateCrash(crashed, r.arena, r.form1.DeadPC);
+    r.Place(1, 190, c.y, kRight);
+    r.Place(2, 500, 100, kDown);
+    for (int i = 0; i < 20; ++i) r.Step();
+    EXPECT_EQ(r.round.PlayerOf(1).Alive, c.passes) << Describe(r.crashes);
+    if (!c.passes) {
+      EXPECT_EQ(r.crashes, (std::vector<Crash>{{1, 1, 10, 200, c.y}})) << Describe(r.crashes);
+    }
+  }
+}
+
+}  // namespace
