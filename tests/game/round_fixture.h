@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ class RoundHarness {
         if (was_alive[p - 1] && !pl.Alive)
           crashes.push_back({rounds, p, step_in_round, pl.x, pl.y});
       }
+      if (after_step) after_step();
     };
   }
 
@@ -80,6 +82,9 @@ class RoundHarness {
   RoundModel& round = program.round;
   ArenaField& arena = form1.arena;
   platform::headless::HeadlessAudioDevice& audio = h.audio();
+
+  // Runs after every round step, once its crashes are recorded.
+  std::function<void()> after_step;
 
   int form2_shown = 0;
   int rounds = 0;
