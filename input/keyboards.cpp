@@ -50,8 +50,9 @@ void SteerPlayer(int p, const Steering& steering) {
   for (const SlotTurn& turn : kSlotOrder) {
     const uint8_t entry = keys[turn.slot];
     // A slot whose entry is not a listed code has no key to test: it is never pressed. For a
-    // listed code the table's row 1 holds the code itself, so no text needs reading here.
-    if (!steering.key_table.IsListed(entry) || !platform::IsKeyDown(state, entry)) continue;
+    // listed code the table's row 1 holds the code itself, so no text needs reading; the table is
+    // only asked about keys that are down, which keeps a step cheap.
+    if (!platform::IsKeyDown(state, entry) || !steering.key_table.IsListed(entry)) continue;
     if (direction == turn.direction) {
       // Up is the last slot, so its "already going that way" has nothing left to skip.
       return;
