@@ -14,6 +14,37 @@ cfg_bytes() { od -An -tx1 -v -j "$1" -N "$2" "$E2E_GAME_DIR/vandrel.cfg" | tr -s
 cfg_is() { [ "$(cfg_bytes "$1" "$2")" = "$3" ]; }
 expect_cfg() { cfg_is "$1" "$2" "$3" || e2e_fail "vandrel.cfg at $1: $(cfg_bytes "$1" "$2"), expected $3"; }
 
+# What a window manager sends for Alt+F4 or the close button: WM_DELETE_WINDOW to the window.
+close_request() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+window = int(sys.argv[1])
+ev = Event()
+ev.xclient.type = 33  # ClientMessage
+ev.xclient.window = window
+ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+ev.xclient.format = 32
+ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, window, 0, 0, ctypes.byref(ev))
+x.XFlush(d)
+PY
+}
+
 e2e_start_xvfb
 geometry_before=$(xdotool getdisplaygeometry)
 e2e_start_game "$1"
@@ -84,6 +115,20 @@ click_menu_item 4
 click_menu_item 4
 wait_for_pixel "$(px 24)" "$(py 30)" 00FF00
 click_menu_item 4
+e2e_wait_exit 0
+[ "$(xdotool getdisplaygeometry)" = "$geometry_before" ] || e2e_fail "the display changed"
+
+# Started again, the game reads the saved file and writes nothing to it; the desktop's close
+# request ends it the same clean way.
+cfg_before=$(stat -c '%i %Y %s' "$E2E_GAME_DIR/vandrel.cfg")$(md5sum <"$E2E_GAME_DIR/vandrel.cfg")
+(cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec ./vandrel >"$E2E_WORK/game.log" 2>&1) &
+GAME_PID=$!
+wait_for_pixel "$(px 24)" "$(py 30)" 00FF00
+[ "$(stat -c '%i %Y %s' "$E2E_GAME_DIR/vandrel.cfg")$(md5sum <"$E2E_GAME_DIR/vandrel.cfg")" = "$cfg_before" ] ||
+  e2e_fail "startup wrote to an existing vandrel.cfg"
+window=$(xdotool search --name '^Vandrel$' | head -1)
+[ -n "$window" ] || e2e_fail "no game window found"
+close_request "$window"
 e2e_wait_exit 0
 [ "$(xdotool getdisplaygeometry)" = "$geometry_before" ] || e2e_fail "the display changed"
 e2e_log "whole program ok"
