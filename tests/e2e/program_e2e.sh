@@ -15,34 +15,31 @@ cfg_is() { [ "$(cfg_bytes "$1" "$2")" = "$3" ]; }
 expect_cfg() { cfg_is "$1" "$2" "$3" || e2e_fail "vandrel.cfg at $1: $(cfg_bytes "$1" "$2"), expected $3"; }
 
 # What a window manager sends for Alt+F4 or the close button: WM_DELETE_WINDOW to the window.
+# Built here from a few lines of Xlib (the SDL development packages bring its headers).
 close_request() {
-  python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-d = x.XOpenDisplay(None)
-window = int(sys.argv[1])
-ev = Event()
-ev.xclient.type = 33  # ClientMessage
-ev.xclient.window = window
-ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-ev.xclient.format = 32
-ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, window, 0, 0, ctypes.byref(ev))
-x.XFlush(d)
-PY
+  local tool="$E2E_WORK/close_request"
+  if [ ! -x "$tool" ]; then
+    cc -x c -o "$tool" - -lX11 <<'C' || e2e_fail "cannot build the close request helper"
+#include <stdlib.h>
+#include <X11/Xlib.h>
+int main(int argc, char** argv) {
+  Display* d = XOpenDisplay(NULL);
+  if (d == NULL || argc < 2) return 1;
+  Window w = (Window)strtoul(argv[1], NULL, 10);
+  XEvent ev = {0};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &ev);
+  XCloseDisplay(d);
+  return 0;
+}
+C
+  fi
+  "$tool" "$1"
 }
 
 e2e_start_xvfb
