@@ -30,8 +30,8 @@ constexpr Rect kKeyBoxes[] = {
     {88, 48, 65, 17}, {88, 88, 65, 17}, {224, 48, 65, 17}, {224, 88, 65, 17}};
 
 platform::Label::Style KeyBoxStyle() {
-  return {platform::kBlack, Form7::kKeyBoxBackground, platform::Align::Center,
-          platform::Font::Menu, std::nullopt};
+  return {platform::kBlack, Form7::kKeyBoxBackground, platform::Align::Center, platform::Font::Menu,
+          std::nullopt};
 }
 
 }  // namespace

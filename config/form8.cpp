@@ -19,9 +19,9 @@ struct EndText {
   const char* text;
 };
 constexpr EndText kEndTexts[] = {
-    {{24, 40, 65, 25}, {32, 44, 49, 17}, "fast"},     // Shape1, Label2
-    {{224, 40, 65, 25}, {232, 44, 49, 17}, "slow"},   // Shape2, Label1
-    {{24, 104, 65, 25}, {32, 108, 49, 17}, "smart"},  // Shape9, Label7
+    {{24, 40, 65, 25}, {32, 44, 49, 17}, "fast"},      // Shape1, Label2
+    {{224, 40, 65, 25}, {232, 44, 49, 17}, "slow"},    // Shape2, Label1
+    {{24, 104, 65, 25}, {32, 108, 49, 17}, "smart"},   // Shape9, Label7
     {{224, 104, 65, 25}, {232, 108, 49, 17}, "dump"},  // Shape10, Label6
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <list>
+#include <string_view>
 
 #include "platform/color.h"
 #include "platform/label.h"

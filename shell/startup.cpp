@@ -18,7 +18,9 @@
 
 namespace shell {
 
-void CreatePanelsBeforePrompt(Program& program) { program.form2 = std::make_unique<Form2>(program); }
+void CreatePanelsBeforePrompt(Program& program) {
+  program.form2 = std::make_unique<Form2>(program);
+}
 
 void CreatePanelsAfterPrompt(Program& program) {
   program.form4 = std::make_unique<Form4>(program);

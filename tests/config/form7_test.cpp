@@ -50,7 +50,8 @@ TEST_F(Form7Test, OpeningShowsThePlayersTitleAndTheKeysInMemory) {
     OpenKeys(player);
     EXPECT_EQ(form7.ConfigPlayer, player);
     EXPECT_EQ(form7.Label10.Text(), "Player " + std::to_string(player) + " KeyConfig:");
-    for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(form7.KeyBox(slot).Text(), names[player - 1][slot - 1]);
+    for (int slot = 1; slot <= 4; ++slot)
+      EXPECT_EQ(form7.KeyBox(slot).Text(), names[player - 1][slot - 1]);
     h.ClickItem(form7.items, Form7::kBackItem);
   }
 }

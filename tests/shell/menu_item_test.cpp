@@ -13,7 +13,9 @@ using menu_testing::StartedProgram;
 
 class HoverTest : public ::testing::Test {
  protected:
-  int Selects(int form) { return h.audio().PlayCount("SELECT.WAV", StartedProgram::PanelChannel(form)); }
+  int Selects(int form) {
+    return h.audio().PlayCount("SELECT.WAV", StartedProgram::PanelChannel(form));
+  }
 
   StartedProgram h;
   shell::MenuItems& items = h.form2().items;

@@ -28,24 +28,37 @@ struct NavCase {
 
 platform::Window& Panel(Program& p, int form) {
   switch (form) {
-    case 2: return p.form2->window;
-    case 3: return p.form3->window;
-    case 4: return p.form4->window;
-    case 5: return p.form5->window;
-    case 6: return p.form6->window;
-    case 7: return p.form7->window;
-    default: return p.form8->window;
+    case 2:
+      return p.form2->window;
+    case 3:
+      return p.form3->window;
+    case 4:
+      return p.form4->window;
+    case 5:
+      return p.form5->window;
+    case 6:
+      return p.form6->window;
+    case 7:
+      return p.form7->window;
+    default:
+      return p.form8->window;
   }
 }
 
 shell::MenuItems& Items(Program& p, int form) {
   switch (form) {
-    case 2: return p.form2->items;
-    case 4: return p.form4->items;
-    case 5: return p.form5->items;
-    case 6: return p.form6->items;
-    case 7: return p.form7->items;
-    default: return p.form8->items;
+    case 2:
+      return p.form2->items;
+    case 4:
+      return p.form4->items;
+    case 5:
+      return p.form5->items;
+    case 6:
+      return p.form6->items;
+    case 7:
+      return p.form7->items;
+    default:
+      return p.form8->items;
   }
 }
 
@@ -83,23 +96,22 @@ const Step kToSpeed{4, 2};
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, Navigation,
-    ::testing::Values(
-        NavCase{"SinglePlayerGame", {}, {2, 1}, 3, "MSTART.WAV", 1, 1},
-        NavCase{"MultiPlayerMenu", {}, {2, 2}, 5, "CONFIG.WAV"},
-        NavCase{"OptionsMenu", {}, {2, 3}, 4, "CONFIG.WAV"},
-        NavCase{"TwoPlayerGame", {kToMulti}, {5, 1}, 3, "MSTART.WAV", 2, 2},
-        NavCase{"ThreePlayerGame", {kToMulti}, {5, 2}, 3, "MSTART.WAV", 2, 3},
-        NavCase{"FourPlayerGame", {kToMulti}, {5, 3}, 3, "MSTART.WAV", 2, 4},
-        NavCase{"MultiPlayerBack", {kToMulti}, {5, 4}, 2, "BACK.WAV"},
-        NavCase{"ControlOptions", {kToOptions}, {4, 1}, 6, "CONFIG.WAV"},
-        NavCase{"SpeedOptions", {kToOptions}, {4, 2}, 8, "CONFIG.WAV"},
-        NavCase{"OptionsBack", {kToOptions}, {4, 4}, 2, "BACK.WAV"},
-        NavCase{"PlayerOneKeys", {kToOptions, kToKeys}, {6, 1}, 7, "CONFIG.WAV"},
-        NavCase{"PlayerFourKeys", {kToOptions, kToKeys}, {6, 5}, 7, "CONFIG.WAV"},
-        NavCase{"ControlBack", {kToOptions, kToKeys}, {6, 4}, 4, "BACK.WAV"},
-        NavCase{"SpeedBack", {kToOptions, kToSpeed}, {8, 4}, 4, "BACK.WAV"},
-        NavCase{"KeysBack", {kToOptions, kToKeys, {6, 2}}, {7, 4}, 6, "BACK.WAV"},
-        NavCase{"KeysSave", {kToOptions, kToKeys, {6, 2}}, {7, 6}, 6, "BACK.WAV"}),
+    ::testing::Values(NavCase{"SinglePlayerGame", {}, {2, 1}, 3, "MSTART.WAV", 1, 1},
+                      NavCase{"MultiPlayerMenu", {}, {2, 2}, 5, "CONFIG.WAV"},
+                      NavCase{"OptionsMenu", {}, {2, 3}, 4, "CONFIG.WAV"},
+                      NavCase{"TwoPlayerGame", {kToMulti}, {5, 1}, 3, "MSTART.WAV", 2, 2},
+                      NavCase{"ThreePlayerGame", {kToMulti}, {5, 2}, 3, "MSTART.WAV", 2, 3},
+                      NavCase{"FourPlayerGame", {kToMulti}, {5, 3}, 3, "MSTART.WAV", 2, 4},
+                      NavCase{"MultiPlayerBack", {kToMulti}, {5, 4}, 2, "BACK.WAV"},
+                      NavCase{"ControlOptions", {kToOptions}, {4, 1}, 6, "CONFIG.WAV"},
+                      NavCase{"SpeedOptions", {kToOptions}, {4, 2}, 8, "CONFIG.WAV"},
+                      NavCase{"OptionsBack", {kToOptions}, {4, 4}, 2, "BACK.WAV"},
+                      NavCase{"PlayerOneKeys", {kToOptions, kToKeys}, {6, 1}, 7, "CONFIG.WAV"},
+                      NavCase{"PlayerFourKeys", {kToOptions, kToKeys}, {6, 5}, 7, "CONFIG.WAV"},
+                      NavCase{"ControlBack", {kToOptions, kToKeys}, {6, 4}, 4, "BACK.WAV"},
+                      NavCase{"SpeedBack", {kToOptions, kToSpeed}, {8, 4}, 4, "BACK.WAV"},
+                      NavCase{"KeysBack", {kToOptions, kToKeys, {6, 2}}, {7, 4}, 6, "BACK.WAV"},
+                      NavCase{"KeysSave", {kToOptions, kToKeys, {6, 2}}, {7, 6}, 6, "BACK.WAV"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {

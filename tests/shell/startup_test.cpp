@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "config/form6.h"
+#include "config/form7.h"
+#include "config/form8.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/wav_header.h"
 #include "shell/form2.h"
-#include "config/form6.h"
-#include "config/form7.h"
-#include "config/form8.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
 #include "shell/program.h"
@@ -64,10 +64,11 @@ TEST(Startup, RunsItsStepsInOrder) {
     std::vector<char> bytes(5380, 0);
     bytes[0] = 7;
     bytes[128] = 2;
-    const int keys[4][4] = {{200, 208, 205, 203}, {17, 31, 30, 32}, {20, 34, 33, 35},
-                            {23, 37, 36, 38}};
+    const int keys[4][4] = {
+        {200, 208, 205, 203}, {17, 31, 30, 32}, {20, 34, 33, 35}, {23, 37, 36, 38}};
     for (int p = 1; p <= 4; ++p)
-      for (int s = 1; s <= 4; ++s) bytes[(10 * p + s - 2) * 128] = static_cast<char>(keys[p - 1][s - 1]);
+      for (int s = 1; s <= 4; ++s)
+        bytes[(10 * p + s - 2) * 128] = static_cast<char>(keys[p - 1][s - 1]);
     std::ofstream(dir.path() / "vandrel.cfg", std::ios::binary).write(bytes.data(), bytes.size());
   }
   WatchingBackend backend(dir.path().string());
@@ -156,12 +157,11 @@ TEST_P(StartMenuAppears, AtTheFirstTickAfterTheStartupSound) {
   EXPECT_EQ(h.program.screen.Focus(), &h.program.form2->window);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartMenuAppears,
-    ::testing::Values(MenuCase{"Sound", {}, true},
-                      MenuCase{"NoAudioDevice", {.with_audio = false}, false},
-                      MenuCase{"NoSoundFiles", {.with_sounds = false}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StartMenuAppears,
+                         ::testing::Values(MenuCase{"Sound", {}, true},
+                                           MenuCase{"NoAudioDevice", {.with_audio = false}, false},
+                                           MenuCase{"NoSoundFiles", {.with_sounds = false}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, TheAbortSpotShowsTheStartMenuDuringTheSoundAndStartupShowsItAgain) {
   HeadlessProgram h;
