@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keymap.h"
@@ -10,9 +12,15 @@
 
 namespace platform::sdl {
 
+// Where the desktop is no larger than twice the screen, the frame goes straight into the
+// window's own surface (only the changed rectangles, no GPU context, little memory); on larger
+// desktops a renderer scales it up by a whole factor.
 struct SdlBackend::Display {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // the direct path
+  int offset_x = 0;                // where the 800 x 600 screen sits in the window (direct path)
+  int offset_y = 0;
+  SDL_Renderer* renderer = nullptr;  // the scaled path
   SDL_Texture* texture = nullptr;
   bool has_focus = true;
 };
@@ -49,30 +57,47 @@ bool SdlBackend::SetupDisplay(std::string* error) {
   // Sharp pixels when the 800 x 600 screen is scaled up to the desktop.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Display& d = *display_;
   d.window = SDL_CreateWindow("Vandrel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               Framebuffer::kWidth, Framebuffer::kHeight,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
   if (d.window == nullptr) return fail("the game window cannot be opened");
-  // No vsync: a due round step must never wait for the display.
-  d.renderer = SDL_CreateRenderer(d.window, -1, 0);
-  if (d.renderer == nullptr) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
-  if (d.renderer == nullptr) return fail("the screen cannot be drawn");
-  SDL_RenderSetLogicalSize(d.renderer, Framebuffer::kWidth, Framebuffer::kHeight);
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(d.renderer, &out_w, &out_h);
-  if (out_w >= Framebuffer::kWidth && out_h >= Framebuffer::kHeight)
+  int win_w = 0, win_h = 0;
+  SDL_GetWindowSize(d.window, &win_w, &win_h);
+  int scale = std::min(win_w / Framebuffer::kWidth, win_h / Framebuffer::kHeight);
+  if (scale <= 1) {
+    d.surface = SDL_GetWindowSurface(d.window);
+    const Uint32 format = d.surface != nullptr ? d.surface->format->format : 0;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+      d.offset_x = std::max(0, (win_w - Framebuffer::kWidth) / 2);
+      d.offset_y = std::max(0, (win_h - Framebuffer::kHeight) / 2);
+      SDL_FillRect(d.surface, nullptr, SDL_MapRGB(d.surface->format, 0, 0, 0));
+      SDL_UpdateWindowSurface(d.window);
+    } else {
+      d.surface = nullptr;
+    }
+  }
+  if (d.surface == nullptr) {
+    // No vsync: a due round step must never wait for the display.
+    d.renderer = SDL_CreateRenderer(d.window, -1, 0);
+    if (d.renderer == nullptr)
+      d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+    if (d.renderer == nullptr) return fail("the screen cannot be drawn");
+    SDL_RenderSetLogicalSize(d.renderer, Framebuffer::kWidth, Framebuffer::kHeight);
     SDL_RenderSetIntegerScale(d.renderer, SDL_TRUE);
-  d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                Framebuffer::kWidth, Framebuffer::kHeight);
-  if (d.texture == nullptr) return fail("the screen cannot be drawn");
+    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, Framebuffer::kWidth,
+                                  Framebuffer::kHeight);
+    if (d.texture == nullptr) return fail("the screen cannot be drawn");
+    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.renderer);
+    SDL_RenderPresent(d.renderer);
+  }
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(d.window), &mode) == 0 &&
       mode.refresh_rate > 0)
     frame_period_ms_ = 1000 / mode.refresh_rate;
-  SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(d.renderer);
-  SDL_RenderPresent(d.renderer);
   return true;
 }
 
@@ -139,20 +164,20 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
         }
         break;
       case SDL_MOUSEMOTION:
-        if (!inside(e.motion.x, e.motion.y)) break;
+        ev.x = e.motion.x - display_->offset_x;
+        ev.y = e.motion.y - display_->offset_y;
+        if (!inside(ev.x, ev.y)) break;
         ev.type = InputEvent::Type::MouseMove;
-        ev.x = e.motion.x;
-        ev.y = e.motion.y;
         return ev;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
         // A release outside still ends the press; a press outside is dropped.
-        if (e.type == SDL_MOUSEBUTTONDOWN && !inside(e.button.x, e.button.y)) break;
+        ev.x = e.button.x - display_->offset_x;
+        ev.y = e.button.y - display_->offset_y;
+        if (e.type == SDL_MOUSEBUTTONDOWN && !inside(ev.x, ev.y)) break;
         ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown
                                                 : InputEvent::Type::MouseUp;
-        ev.x = e.button.x;
-        ev.y = e.button.y;
         return ev;
       case SDL_KEYDOWN:
         if (e.key.repeat != 0) break;
@@ -171,8 +196,30 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
 
 void SdlBackend::Present(const Framebuffer& fb, const std::vector<Rect>& changed) {
   Display& d = *display_;
-  if (d.renderer == nullptr) return;
   constexpr int kPitch = Framebuffer::kWidth * 4;
+  if (d.surface != nullptr) {
+    std::vector<SDL_Rect> rects;
+    rects.reserve(changed.size());
+    SDL_LockSurface(d.surface);
+    for (const Rect& r : changed) {
+      SDL_Rect dst{r.x + d.offset_x, r.y + d.offset_y, r.w, r.h};
+      SDL_Rect clip{0, 0, d.surface->w, d.surface->h};
+      if (!SDL_IntersectRect(&dst, &clip, &dst)) continue;
+      for (int y = 0; y < dst.h; ++y) {
+        const uint32_t* src =
+            &fb.pixels[(dst.y - d.offset_y + y) * Framebuffer::kWidth + (dst.x - d.offset_x)];
+        auto* row = reinterpret_cast<uint8_t*>(d.surface->pixels) +
+                    (dst.y + y) * d.surface->pitch + dst.x * 4;
+        std::memcpy(row, src, static_cast<size_t>(dst.w) * 4);
+      }
+      rects.push_back(dst);
+    }
+    SDL_UnlockSurface(d.surface);
+    if (!rects.empty())
+      SDL_UpdateWindowSurfaceRects(d.window, rects.data(), static_cast<int>(rects.size()));
+    return;
+  }
+  if (d.renderer == nullptr) return;
   for (const Rect& r : changed) {
     SDL_Rect sr{r.x, r.y, r.w, r.h};
     SDL_UpdateTexture(d.texture, &sr, &fb.pixels[r.y * Framebuffer::kWidth + r.x], kPitch);
