@@ -23,6 +23,12 @@ void Timer::SetInterval(int interval_ms) {
   if (enabled_) Restart();
 }
 
+void Timer::SkipTo(uint64_t now_ms) {
+  if (NextDueMs() >= now_ms) return;
+  ticks_ = (now_ms - base_ms_) / static_cast<uint64_t>(interval_ms_);
+  if (base_ms_ + ticks_ * static_cast<uint64_t>(interval_ms_) == now_ms) --ticks_;
+}
+
 Timer& TimerQueue::Create(int interval_ms, std::function<void()> on_tick) {
   timers_.push_back(std::make_unique<Timer>(*this, static_cast<int>(timers_.size()),
                                             interval_ms < 1 ? 1 : interval_ms, std::move(on_tick)));
@@ -33,7 +39,12 @@ Timer* TimerQueue::Earliest() const {
   Timer* best = nullptr;
   for (const auto& t : timers_) {
     // Creation order breaks ties because the scan keeps the first of equal due times.
-    if (t->enabled_ && (best == nullptr || t->NextDueMs() < best->NextDueMs())) best = t.get();
+    if (!t->enabled_) continue;
+    if (t->Idle()) {
+      t->SkipTo(clock_.NowMs());
+      continue;
+    }
+    if (best == nullptr || t->NextDueMs() < best->NextDueMs()) best = t.get();
   }
   return best;
 }

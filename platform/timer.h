@@ -18,6 +18,10 @@ class Timer {
   Timer(TimerQueue& queue, int order, int interval_ms, std::function<void()> on_tick);
 
   std::function<void()> on_tick;
+  // A watcher whose ticks can do nothing for now may say so: while this answers true the loop
+  // does not wake for the timer (an idle menu then costs next to no CPU). It stays enabled and
+  // keeps its schedule; once the answer turns false its ticks come again on that schedule.
+  std::function<bool()> idle;
 
   // Enabling an enabled timer changes nothing; the first tick comes one interval after enabling.
   void SetEnabled(bool enabled);
@@ -30,6 +34,9 @@ class Timer {
  private:
   friend class TimerQueue;
   void Restart();
+  bool Idle() const { return idle && idle(); }
+  // Moves the schedule past ticks skipped while idle, so none of them comes in a burst.
+  void SkipTo(uint64_t now_ms);
 
   TimerQueue& queue_;
   int order_;

@@ -15,7 +15,9 @@ Form2::Form2(Program& program)
   items.Add(shell::StackedItem(2, "Start MultiPlayer Game"), [this] { OpenMultiPlayer(); });
   items.Add(shell::StackedItem(3, "Config Game Options"), [this] { OpenOptions(); });
   items.Add(shell::StackedItem(4, "Terminate Game"), [this] { TerminateGame(); });
-  // The watcher runs from the moment the panel exists; it acts only once the end is asked for.
+  // The watcher runs from the moment the panel exists; it acts only once the end is asked for,
+  // so until then the loop need not wake for it.
+  Timer1.idle = [this] { return !ExitRequested; };
   Timer1.SetEnabled(true);
 }
 

@@ -115,6 +115,30 @@ TEST(Timer, ATickHandlerCanDisableAndReenableTimers) {
   EXPECT_EQ(a_ticks, 2);
 }
 
+TEST(Timer, AnIdleTimerWakesNobodyAndResumesOnItsScheduleWithoutABurst) {
+  ManualClock clock;
+  TimerQueue q(clock);
+  bool idle = true;
+  std::vector<uint64_t> fired_at;
+  Timer& t = q.Create(10, [&] { fired_at.push_back(clock.NowMs()); });
+  t.idle = [&] { return idle; };
+  t.SetEnabled(true);
+  EXPECT_FALSE(q.NextDueMs().has_value()) << "nothing to wake for";
+  EXPECT_EQ(RunDue(q, clock, 95), 0);
+  EXPECT_TRUE(t.Enabled());
+  idle = false;
+  // The next tick is the one due at 100 on the schedule from enabling; the nine skipped never come.
+  EXPECT_EQ(*q.NextDueMs(), 100u);
+  EXPECT_EQ(RunDue(q, clock, 120), 3);
+  EXPECT_EQ(fired_at, (std::vector<uint64_t>{120, 120, 120}));
+  clock.SetMs(130);
+  idle = true;
+  EXPECT_EQ(RunDue(q, clock, 200), 0);
+  idle = false;
+  clock.SetMs(200);
+  EXPECT_EQ(*q.NextDueMs(), 200u) << "a tick due right now still comes";
+}
+
 TEST(Timer, ANewIntervalRestartsTheScheduleFromNow) {
   ManualClock clock;
   TimerQueue q(clock);
