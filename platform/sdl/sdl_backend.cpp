@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 
@@ -45,7 +47,13 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
-uint64_t SdlBackend::NowMs() const { return SDL_GetTicks64(); }
+uint64_t SdlBackend::NowUs() const {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now() - start_)
+                                   .count());
+}
+
+uint64_t SdlBackend::NowMs() const { return NowUs() / 1000; }
 
 bool SdlBackend::SetupDisplay(std::string* error) {
   auto fail = [&](const char* what) {
@@ -131,20 +139,32 @@ int CharCode(const SDL_Keysym& key) {
 }  // namespace
 
 std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
+  // SDL waits in whole milliseconds and may wake a little late; so it waits only until shortly
+  // before the deadline, and a precise sleep covers the rest. A due step is then never late by
+  // more than the scheduler's own delay.
+  constexpr uint64_t kFineWaitUs = 1500;
   for (;;) {
-    uint64_t now = NowMs();
-    int timeout = 0;
-    if (deadline_ms == kNoDeadline) {
-      timeout = -1;
-    } else if (deadline_ms > now) {
-      timeout = static_cast<int>(std::min<uint64_t>(deadline_ms - now, 1u << 30));
-    }
     SDL_Event e;
-    int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
-    if (got == 0) {
-      if (NowMs() >= deadline_ms || timeout == 0) return std::nullopt;
-      continue;
+    int got = 0;
+    const uint64_t deadline_us =
+        deadline_ms == kNoDeadline ? UINT64_MAX : deadline_ms * 1000;
+    const uint64_t now_us = NowUs();
+    if (deadline_ms == kNoDeadline) {
+      got = SDL_WaitEvent(&e);
+    } else if (now_us >= deadline_us) {
+      got = SDL_PollEvent(&e);
+      if (got == 0) return std::nullopt;
+    } else {
+      const uint64_t remaining = deadline_us - now_us;
+      const uint64_t coarse_ms = remaining > kFineWaitUs ? (remaining - kFineWaitUs) / 1000 : 0;
+      if (coarse_ms > 0) {
+        got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint64_t>(coarse_ms, 1u << 30)));
+      } else {
+        got = SDL_PollEvent(&e);
+        if (got == 0) std::this_thread::sleep_for(std::chrono::microseconds(remaining));
+      }
     }
+    if (got == 0) continue;
     InputEvent ev;
     auto inside = [](int x, int y) {
       // Pointer positions in the black borders around the scaled screen are dropped.

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 
 #include "platform/backend.h"
@@ -27,7 +28,11 @@ class SdlBackend : public Backend {
   void ReportFatal(const std::string& message) override;
 
  private:
+  // Microseconds since the backend started; the game's clock is this in whole milliseconds.
+  uint64_t NowUs() const;
+
   struct Display;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::unique_ptr<Display> display_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TextRasterizer> text_;
