@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints one table of the figures against their targets.
+# Usage: scripts/bench-report.sh     (builds first; the real-loop figures run under Xvfb)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh build >/dev/null
+B=$PWD/build
+work=$(mktemp -d /tmp/vandrel-bench.XXXXXX)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own.
+for n in $(seq 150 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  break
+done
+export SDL_AUDIODRIVER=dummy
+
+echo "headless benchmarks ..." >&2
+"$B/vandrel_bench" --benchmark_filter='BM_RoundStep4Players$|BM_ComposeFullFrame' \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null >"$work/bench.csv"
+steps_per_s=$(grep 'BM_RoundStep4Players_median' "$work/bench.csv" | awk -F, '{print $7}')
+frame_us=$(grep 'BM_ComposeFullFrame_median' "$work/bench.csv" | awk -F, '{printf "%.0f", $4}')
+
+echo "real loop, a 4-player round at 5 ms for 10 s ..." >&2
+"$B/round_loop_probe" >"$work/round.txt" 2>&1
+echo "real loop, the start menu waiting for 10 s ..." >&2
+"$B/round_loop_probe" --idle >"$work/idle.txt" 2>&1
+steps=$(sed -n 's/.*steps: [0-9]*, \([0-9.]*\) per second.*/\1/p' "$work/round.txt")
+p50=$(sed -n 's/.*lateness: p50 \([0-9]*\) us.*/\1/p' "$work/round.txt")
+p99=$(sed -n 's/.*lateness: .* p99 \([0-9]*\) us.*/\1/p' "$work/round.txt")
+cpu_round=$(sed -n 's/.*CPU: \([0-9.]*\) %.*/\1/p' "$work/round.txt")
+cpu_menu=$(sed -n 's/.*CPU: \([0-9.]*\) %.*/\1/p' "$work/idle.txt")
+
+echo "the real game: start to first frame, memory in a round ..." >&2
+mkdir -p "$work/game"
+cp "$B/vandrel" "$B"/*.WAV "$work/game/"
+first_ms=()
+for i in 1 2 3 4 5; do
+  rm -f "$work/game/vandrel.cfg"
+  t0=$(date +%s%N)
+  (cd "$work/game" && LD_PRELOAD="$B/bench/libfirst_frame_shim.so" exec ./vandrel 2>"$work/shim.$i") &
+  game_pid=$!
+  for _ in $(seq 200); do grep -q first-frame-ns "$work/shim.$i" 2>/dev/null && break; sleep 0.05; done
+  t1=$(sed -n 's/first-frame-ns //p' "$work/shim.$i")
+  first_ms+=($(( (t1 - t0) / 1000000 )))
+  kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
+done
+first_median=$(printf '%s\n' "${first_ms[@]}" | sort -n | sed -n 3p)
+
+# Memory: through the menus into a 4-player round, then the peak resident set.
+(cd "$work/game" && exec ./vandrel) &
+game_pid=$!
+pixel() { import -window root "$work/s.png" && convert "$work/s.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
+for _ in $(seq 300); do [ "$(pixel 172 200)" = 404040 ] && break; sleep 0.1; done
+xdotool mousemove 320 280 click 1      # Start MultiPlayer Game
+sleep 0.3                              # (let the panel change land; the click below is checked)
+xdotool mousemove 320 320 click 1      # 4 Player Game
+for _ in $(seq 100); do [ "$(pixel 175 279)" = 008080 ] && break; sleep 0.1; done   # the prompt's frame
+xdotool key space
+for _ in $(seq 100); do [ "$(pixel 30 582)" = 00FF00 ] && break; sleep 0.1; done   # player 1's trail
+rss_kb=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
+kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
+
+ok() { awk -v a="$1" -v op="$2" -v b="$3" 'BEGIN { if ((op=="<" && a<b) || (op==">" && a>b)) print "met"; else print "MISSED" }'; }
+steps_dev=$(awk -v s="$steps" 'BEGIN { d=(s-200)/200*100; if (d<0) d=-d; printf "%.2f", d }')
+printf '\n| what | measured | target | |\n|---|---|---|---|\n'
+printf '| headless round steps, 4 players | %.1f million/s | over 10 million/s | %s |\n' \
+  "$(awk -v v="$steps_per_s" 'BEGIN{print v/1e6}')" "$(ok "$steps_per_s" ">" 10000000)"
+printf '| one full composited frame | %s us | (no target) | |\n' "$frame_us"
+printf '| step timer at 5 ms, real loop | %s steps/s (%s %% off) | 200 +- 0.5 %% | %s |\n' "$steps" "$steps_dev" "$(ok "$steps_dev" "<" 0.5)"
+printf '| step lateness p50 / p99 | %s / %s us | p99 under 2000 us | %s |\n' "$p50" "$p99" "$(ok "$p99" "<" 2000)"
+printf '| CPU while a menu waits | %s %% | under 1 %% | %s |\n' "$cpu_menu" "$(ok "$cpu_menu" "<" 1)"
+printf '| CPU in a 4-player round at 5 ms | %s %% | under 10 %% | %s |\n' "$cpu_round" "$(ok "$cpu_round" "<" 10)"
+printf '| start to first frame (median of 5) | %s ms | under 150 ms | %s |\n' "$first_median" "$(ok "$first_median" "<" 150)"
+printf '| resident memory in a round (peak) | %s MB | under 40 MB | %s |\n' "$((rss_kb / 1024))" "$(ok "$rss_kb" "<" 40960)"
