@@ -19,7 +19,7 @@ constexpr Rect kFrameBars[] = {
 }  // namespace
 
 Form3::Form3(platform::Screen& screen, Form1& form1, RoundModel& round,
-             const GameSettings& settings, shell::SoundChannel& panel_channel)
+             const GameSettings& settings, platform::SoundChannel& panel_channel)
     : window(screen.CreateWindow("Form3", kWidth, kHeight)),
       Label1(window.Add<platform::Label>(
           kLabel1, "",

@@ -7,9 +7,9 @@
 #include "game/player.h"
 #include "platform/label.h"
 #include "platform/screen.h"
+#include "platform/sound_channel.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "shell/sound_channel.h"
 
 // The countdown prompt: a small panel over the arena. Space clears the arena, resets the round
 // and counts "Ready!", "3", "2", "1", "GO" at one-second ticks, then hides itself and starts the
@@ -27,7 +27,7 @@ class Form3 {
 
   // Created hidden, as a panel of the game window. panel_channel: this panel's PanelChannel.
   Form3(platform::Screen& screen, Form1& form1, RoundModel& round, const GameSettings& settings,
-        shell::SoundChannel& panel_channel);
+        platform::SoundChannel& panel_channel);
 
   platform::Window& window;
   platform::Label& Label1;  // the prompt text
@@ -48,5 +48,5 @@ class Form3 {
   Form1& form1_;
   RoundModel& round_;
   const GameSettings& settings_;
-  shell::SoundChannel& panel_channel_;
+  platform::SoundChannel& panel_channel_;
 };

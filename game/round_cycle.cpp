@@ -3,7 +3,7 @@
 #include "game/crash_animation.h"
 
 RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step_in,
-                       shell::SoundChannel& loop_channel)
+                       platform::SoundChannel& loop_channel)
     : step(step_in), form1_(form1), form3_(form3), round_(round), loop_channel_(loop_channel) {
   form1_.Runner.on_tick = [this] { step.StepRound(); };
   for (int p = 1; p <= 4; ++p) {

@@ -5,7 +5,7 @@
 #include "game/form3.h"
 #include "game/player.h"
 #include "game/round_step.h"
-#include "shell/sound_channel.h"
+#include "platform/sound_channel.h"
 
 // The game window's side of the round cycle: Runner steps the round, DeadPA to DeadPD animate
 // the crashes, Warten brings the prompt back after a round, and the invisible Label10 aborts.
@@ -13,7 +13,7 @@ class RoundCycle {
  public:
   // Wires the timers of form1 and the Click event of its Label10.
   RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step,
-             shell::SoundChannel& loop_channel);
+             platform::SoundChannel& loop_channel);
   RoundCycle(const RoundCycle&) = delete;
   RoundCycle& operator=(const RoundCycle&) = delete;
 
@@ -31,5 +31,5 @@ class RoundCycle {
   Form1& form1_;
   Form3& form3_;
   RoundModel& round_;
-  shell::SoundChannel& loop_channel_;
+  platform::SoundChannel& loop_channel_;
 };

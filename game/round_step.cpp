@@ -4,7 +4,7 @@
 #include <string>
 
 RoundStep::RoundStep(RoundModel& round, Form1& form1, DIModule::Steering steering,
-                     shell::SoundChannel& loop_channel, shell::SoundChannel& derez_channel)
+                     platform::SoundChannel& loop_channel, platform::SoundChannel& derez_channel)
     : round_(round),
       form1_(form1),
       steering_(steering),

@@ -4,14 +4,14 @@
 #include "game/form1.h"
 #include "game/player.h"
 #include "input/keyboards.h"
-#include "shell/sound_channel.h"
+#include "platform/sound_channel.h"
 
 // One round step, the Timer event of Runner, and the end of a round. The arena's pixels are the
 // whole playing field: a player crashes on any pixel that is not black.
 class RoundStep {
  public:
   RoundStep(RoundModel& round, Form1& form1, DIModule::Steering steering,
-            shell::SoundChannel& loop_channel, shell::SoundChannel& derez_channel);
+            platform::SoundChannel& loop_channel, platform::SoundChannel& derez_channel);
 
   // Loop sound on the first step; every living player steers, then every one moves, then in
   // player order each is tested against the pixel it reached and paints it; last, the outcome.
@@ -23,6 +23,6 @@ class RoundStep {
   RoundModel& round_;
   Form1& form1_;
   DIModule::Steering steering_;
-  shell::SoundChannel& loop_channel_;
-  shell::SoundChannel& derez_channel_;
+  platform::SoundChannel& loop_channel_;
+  platform::SoundChannel& derez_channel_;
 };

@@ -8,8 +8,8 @@
 #include "input/key_table.h"
 #include "platform/backend.h"
 #include "platform/keyboard.h"
+#include "platform/sound_channel.h"
 #include "platform/timer.h"
-#include "shell/sound_channel.h"
 
 // The keyboard devices, steering and the turn sounds.
 namespace DIModule {
@@ -41,10 +41,10 @@ class Keyboards {
 struct Steering {
   Keyboards& keyboards;
   const KeyMod::KeyTable& key_table;
-  const GameSettings& settings;                       // the key maps
-  const platform::Timer& runner;                      // steering works only while a round runs
-  RoundModel& round;                                  // each player's Direction
-  std::array<shell::SoundChannel*, 4> turn_channels;  // TurnChannel of player 1 to 4
+  const GameSettings& settings;                          // the key maps
+  const platform::Timer& runner;                         // steering works only while a round runs
+  RoundModel& round;                                     // each player's Direction
+  std::array<platform::SoundChannel*, 4> turn_channels;  // TurnChannel of player 1 to 4
 };
 
 // Turns player p (1 to 4) by the keys of its key map, with "TURN.WAV" on its TurnChannel for

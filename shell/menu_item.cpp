@@ -20,7 +20,7 @@ platform::Label::Style PanelLabelStyle(platform::Align align) {
   return {kItemTextNormal, std::nullopt, align, platform::Font::Menu, std::nullopt};
 }
 
-MenuItems::MenuItems(platform::Window& window, SoundChannel& channel)
+MenuItems::MenuItems(platform::Window& window, platform::SoundChannel& channel)
     : window_(window), channel_(channel) {
   window_.on_mouse_move = [this] { Reset(); };
 }

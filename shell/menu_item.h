@@ -8,8 +8,8 @@
 #include "platform/label.h"
 #include "platform/rect.h"
 #include "platform/shape.h"
+#include "platform/sound_channel.h"
 #include "platform/window.h"
-#include "shell/sound_channel.h"
 
 namespace shell {
 
@@ -49,7 +49,7 @@ platform::Label::Style PanelLabelStyle(platform::Align align = platform::Align::
 class MenuItems {
  public:
   // Takes over the window's MouseMove: that is the reset step.
-  MenuItems(platform::Window& window, SoundChannel& channel);
+  MenuItems(platform::Window& window, platform::SoundChannel& channel);
   MenuItems(const MenuItems&) = delete;
   MenuItems& operator=(const MenuItems&) = delete;
 
@@ -77,7 +77,7 @@ class MenuItems {
   void PaintAll(int k);
 
   platform::Window& window_;
-  SoundChannel& channel_;
+  platform::SoundChannel& channel_;
   std::list<MenuItem> items_;  // in the order of their numbers
 };
 

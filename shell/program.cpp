@@ -16,7 +16,7 @@ Program::Program(platform::Backend& backend_in)
       loop(backend, screen, timers) {
   channels.reserve(shell::kSoundChannels.size());
   for (const shell::ChannelSlot& slot : shell::kSoundChannels)
-    channels.emplace_back(backend.Audio(), backend.ProgramFolder(), slot,
+    channels.emplace_back(backend.Audio(), backend.ProgramFolder(), slot.number, slot.mode,
                           shell::ArmHook(*this, slot));
   form1 = std::make_unique<Form1>(screen);
   form1->window.on_unload = [this] { Shutdown(); };

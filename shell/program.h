@@ -13,7 +13,7 @@
 #include "platform/event_loop.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
-#include "shell/sound_channel.h"
+#include "shell/sound_channels.h"
 
 class Form2;
 class Form4;
@@ -57,14 +57,14 @@ class Program {
   RoundModel round;
 
   // The fourteen sound channels, in mixer-channel order.
-  std::vector<shell::SoundChannel> channels;
-  shell::SoundChannel& StartupChannel() { return channels[shell::kStartupChannel.number]; }
-  shell::SoundChannel& LoopChannel() { return channels[shell::kLoopChannel.number]; }
-  shell::SoundChannel& DerezChannel() { return channels[shell::kDerezChannel.number]; }
-  shell::SoundChannel& TurnChannel(int player) {
+  std::vector<platform::SoundChannel> channels;
+  platform::SoundChannel& StartupChannel() { return channels[shell::kStartupChannel.number]; }
+  platform::SoundChannel& LoopChannel() { return channels[shell::kLoopChannel.number]; }
+  platform::SoundChannel& DerezChannel() { return channels[shell::kDerezChannel.number]; }
+  platform::SoundChannel& TurnChannel(int player) {
     return channels[shell::TurnChannelSlot(player).number];
   }
-  shell::SoundChannel& PanelChannel(int form) {
+  platform::SoundChannel& PanelChannel(int form) {
     return channels[shell::PanelChannelSlot(form).number];
   }
 

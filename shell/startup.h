@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "platform/window.h"
-#include "shell/sound_channel.h"
+#include "shell/sound_channels.h"
 
 class Program;
 

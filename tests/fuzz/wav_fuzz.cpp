@@ -11,7 +11,8 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/manual_clock.h"
 #include "platform/sdl/sdl_audio.h"
-#include "shell/sound_channel.h"
+#include "platform/sound_channel.h"
+#include "shell/sound_channels.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ struct World {
   platform::sdl::SdlAudioDevice device;
   platform::headless::ManualClock clock;
   platform::headless::HeadlessAudioDevice headless{clock};
-  shell::SoundChannel real{device, folder, shell::kLoopChannel};
-  shell::SoundChannel recorded{headless, folder, shell::kDerezChannel};
+  platform::SoundChannel real{device, folder, shell::kLoopChannel.number, shell::kLoopChannel.mode};
+  platform::SoundChannel recorded{headless, folder, shell::kDerezChannel.number,
+                                  shell::kDerezChannel.mode};
   explicit World(std::string f) : folder(std::move(f)) {}
 };
 

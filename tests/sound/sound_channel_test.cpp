@@ -1,4 +1,4 @@
-#include "shell/sound_channel.h"
+#include "platform/sound_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/manual_clock.h"
+#include "shell/sound_channels.h"
 #include "sound/wav_bytes.h"
 #include "support/test_program.h"
 
@@ -14,8 +15,8 @@ namespace {
 using platform::headless::AudioEvent;
 using platform::headless::HeadlessAudioDevice;
 using Op = AudioEvent::Op;
-using shell::PlayMode;
-using shell::SoundChannel;
+using platform::PlayMode;
+using platform::SoundChannel;
 
 // A program folder with two sounds of known length: "SHORT.WAV" 100 ms, "LONG.WAV" 250 ms.
 class SoundChannelTest : public testing::Test {
@@ -191,7 +192,8 @@ TEST_F(SoundChannelTest, AFileChangedOnDiskIsHeardChangedAtItsNextPlay) {
 
 TEST_F(SoundChannelTest, WithoutAnAudioDeviceEveryOperationIsSilentAndSafe) {
   HeadlessAudioDevice no_device(clock, HeadlessAudioDevice::Presence::kNoDevice);
-  SoundChannel startup(no_device, folder(), shell::kStartupChannel, [this] { ++arm_count; });
+  SoundChannel startup(no_device, folder(), shell::kStartupChannel.number,
+                       shell::kStartupChannel.mode, [this] { ++arm_count; });
   startup.PlaySound("SHORT.WAV");
   startup.StopAndRewind();
   // The startup watcher sees "not playing" and moves on to the start menu.

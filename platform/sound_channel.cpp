@@ -1,41 +1,23 @@
-#include "shell/sound_channel.h"
+#include "platform/sound_channel.h"
 
 #include <utility>
 
-namespace shell {
-namespace {
+namespace platform {
 
-constexpr bool EveryChannelOnce() {
-  std::array<bool, platform::AudioDevice::kChannels> seen{};
-  for (size_t i = 0; i < kSoundChannels.size(); ++i) {
-    const int number = kSoundChannels[i].number;
-    if (number != static_cast<int>(i) || seen[number]) return false;
-    seen[number] = true;
-  }
-  return true;
-}
-static_assert(EveryChannelOnce(), "each mixer channel belongs to exactly one sound channel");
-
-}  // namespace
-
-SoundChannel::SoundChannel(platform::AudioDevice& device, std::string folder, int number,
-                           PlayMode mode, std::function<void()> arm_hook)
+SoundChannel::SoundChannel(AudioDevice& device, std::string folder, int number, PlayMode mode,
+                           std::function<void()> arm_hook)
     : device_(device),
       folder_(std::move(folder)),
       number_(number),
       mode_(mode),
       arm_hook_(std::move(arm_hook)) {}
 
-SoundChannel::SoundChannel(platform::AudioDevice& device, std::string folder,
-                           const ChannelSlot& slot, std::function<void()> arm_hook)
-    : SoundChannel(device, std::move(folder), slot.number, slot.mode, std::move(arm_hook)) {}
-
 void SoundChannel::PlaySound(std::string_view name) {
   std::string path = folder_;
   if (!path.empty() && path.back() != '/') path += '/';
   path += name;
 
-  std::unique_ptr<platform::SoundData> fresh = device_.Load(path);
+  std::unique_ptr<SoundData> fresh = device_.Load(path);
   if (fresh == nullptr) return;  // the previous sound stays this channel's sound
 
   // The old sound ends before the new one takes its place, so the two are never heard together.
@@ -60,4 +42,4 @@ bool SoundChannel::IsPlaying() const {
   return buffer_ != nullptr && device_.IsPlaying(number_);
 }
 
-}  // namespace shell
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/audio.h"
+
+namespace platform {
+
+// A sound plays once, or over and over until it is stopped or replaced.
+enum class PlayMode { kOnce, kLooping };
+
+// A channel holds at most one sound: a new sound on it ends the one before, while sounds on
+// different channels mix. Nothing is cached: every play reads its file from disk again, so a
+// file changed while the game runs is heard changed at its next play. No operation reports a
+// failure to its caller.
+class SoundChannel {
+ public:
+  // folder: the program's folder, where the sound files lie. number: the mixer channel, 0 to
+  // AudioDevice::kChannels - 1. arm_hook: run each time the channel receives a new sound, before
+  // it starts (where a timer that waits for the sound's end gets enabled).
+  SoundChannel(AudioDevice& device, std::string folder, int number, PlayMode mode,
+               std::function<void()> arm_hook = {});
+  SoundChannel(const SoundChannel&) = delete;
+  SoundChannel& operator=(const SoundChannel&) = delete;
+  SoundChannel(SoundChannel&&) = default;
+
+  // Starts the named file (no folder, e.g. "TURN.WAV") from its beginning. When the file cannot
+  // be loaded the channel keeps its previous sound and the arm hook does not run.
+  void PlaySound(std::string_view name);
+  // Stops the sound and rewinds it; the sound stays the channel's. No sound: nothing happens.
+  void StopAndRewind();
+  // False when the channel has no sound, when its sound has ended and when it was stopped.
+  bool IsPlaying() const;
+
+  int number() const { return number_; }
+  PlayMode mode() const { return mode_; }
+  bool HasSound() const { return buffer_ != nullptr; }
+
+ private:
+  AudioDevice& device_;
+  std::string folder_;
+  int number_;
+  PlayMode mode_;
+  std::function<void()> arm_hook_;
+  std::unique_ptr<SoundData> buffer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "platform/audio.h"
+#include "platform/sound_channel.h"
+
+// The game's sound channels: which mixer channel each one owns and how it plays. The Program
+// builds one platform::SoundChannel per row and hands each window the ones it plays on.
+namespace shell {
+
+// One row of the fixed channel table: which mixer channel a sound channel owns and how it plays.
+struct ChannelSlot {
+  std::string_view name;
+  int number;  // mixer channel 0..13
+  platform::PlayMode mode;
+};
+
+// The fourteen sound channels. The game window has three, each player one for the turn sound,
+// each panel Form2 to Form8 one for its menu sounds. Arm hooks are not listed: they are the
+// Program's timers and it attaches them (ST_Start to StartupChannel, Timer1 of Form2 to Form2's
+// PanelChannel).
+inline constexpr ChannelSlot kStartupChannel{"StartupChannel", 0, platform::PlayMode::kOnce};
+inline constexpr ChannelSlot kLoopChannel{"LoopChannel", 1, platform::PlayMode::kLooping};
+inline constexpr ChannelSlot kDerezChannel{"DerezChannel", 2, platform::PlayMode::kOnce};
+inline constexpr std::array<ChannelSlot, 4> kTurnChannels{{
+    {"TurnChannel of player 1", 3, platform::PlayMode::kOnce},
+    {"TurnChannel of player 2", 4, platform::PlayMode::kOnce},
+    {"TurnChannel of player 3", 5, platform::PlayMode::kOnce},
+    {"TurnChannel of player 4", 6, platform::PlayMode::kOnce},
+}};
+inline constexpr std::array<ChannelSlot, 7> kPanelChannels{{
+    {"PanelChannel of Form2", 7, platform::PlayMode::kOnce},
+    {"PanelChannel of Form3", 8, platform::PlayMode::kOnce},
+    {"PanelChannel of Form4", 9, platform::PlayMode::kOnce},
+    {"PanelChannel of Form5", 10, platform::PlayMode::kOnce},
+    {"PanelChannel of Form6", 11, platform::PlayMode::kOnce},
+    {"PanelChannel of Form7", 12, platform::PlayMode::kOnce},
+    {"PanelChannel of Form8", 13, platform::PlayMode::kOnce},
+}};
+
+// player 1..4
+constexpr const ChannelSlot& TurnChannelSlot(int player) { return kTurnChannels[player - 1]; }
+// form 2..8, the number of the panel FormN
+constexpr const ChannelSlot& PanelChannelSlot(int form) { return kPanelChannels[form - 2]; }
+
+// Every channel once, in mixer-channel order.
+inline constexpr std::array<ChannelSlot, platform::AudioDevice::kChannels> kSoundChannels{{
+    kStartupChannel,
+    kLoopChannel,
+    kDerezChannel,
+    kTurnChannels[0],
+    kTurnChannels[1],
+    kTurnChannels[2],
+    kTurnChannels[3],
+    kPanelChannels[0],
+    kPanelChannels[1],
+    kPanelChannels[2],
+    kPanelChannels[3],
+    kPanelChannels[4],
+    kPanelChannels[5],
+    kPanelChannels[6],
+}};
+
+}  // namespace shell
