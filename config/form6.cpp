@@ -1,14 +1,14 @@
 #include "config/form6.h"
 
 #include "config/form7.h"
+#include "platform/menu_panel.h"
 #include "shell/form4.h"
-#include "shell/menu_panel.h"
 #include "shell/program.h"
 
 namespace {
 
 struct PlayerItem {
-  shell::MenuItemLayout layout;
+  platform::MenuItemLayout layout;
   int player;
 };
 
@@ -24,7 +24,7 @@ constexpr PlayerItem kPlayerItems[] = {
 }  // namespace
 
 Form6::Form6(Program& program)
-    : window(shell::CreatePanel(program.screen, "Form6")),
+    : window(platform::CreatePanel(program.screen, "Form6")),
       items(window, program.PanelChannel(6)),
       program_(program) {
   for (const PlayerItem& item : kPlayerItems) {
@@ -38,10 +38,10 @@ Form6::Form6(Program& program)
 void Form6::ChoosePlayer(int player) {
   program_.PanelChannel(6).PlaySound("CONFIG.WAV");
   program_.form7->OpenFor(player);
-  shell::ShowInsteadOf(program_.form7->window, window);
+  platform::ShowInsteadOf(program_.form7->window, window);
 }
 
 void Form6::BackToConfigMenu() {
   program_.PanelChannel(6).PlaySound("BACK.WAV");
-  shell::ShowInsteadOf(program_.form4->window, window);
+  platform::ShowInsteadOf(program_.form4->window, window);
 }

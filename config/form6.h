@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/menu_item.h"
 #include "platform/window.h"
-#include "shell/menu_item.h"
 
 class Program;
 
@@ -12,7 +12,7 @@ class Form6 {
   explicit Form6(Program& program);
 
   platform::Window& window;
-  shell::MenuItems items;
+  platform::MenuItems items;
 
  private:
   void ChoosePlayer(int player);

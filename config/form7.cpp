@@ -5,7 +5,7 @@
 #include "config/cfg_file.h"
 #include "config/form6.h"
 #include "platform/keyboard.h"
-#include "shell/menu_panel.h"
+#include "platform/menu_panel.h"
 #include "shell/program.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using platform::Rect;
 
 struct DirectionItem {
-  shell::MenuItemLayout layout;
+  platform::MenuItemLayout layout;
   int slot;  // KeySlot: 1 Up, 2 Down, 3 Right, 4 Left
 };
 
@@ -43,10 +43,10 @@ int Form7::DirectionItemOf(int slot) {
 }
 
 Form7::Form7(Program& program)
-    : window(shell::CreatePanel(program.screen, "Form7")),
+    : window(platform::CreatePanel(program.screen, "Form7")),
       items(window, program.PanelChannel(7)),
       Label10(window.Add<platform::Label>(Rect{24, 16, 265, 17}, "",
-                                          shell::PanelLabelStyle(platform::Align::Left))),
+                                          platform::PanelLabelStyle(platform::Align::Left))),
       Timer1(window.AddTimer(kCapturePollMs, [this] { CaptureKey(SelectedSlot); })),
       program_(program) {
   for (const DirectionItem& item : kDirectionItems) {
@@ -74,9 +74,9 @@ void Form7::SelectDirection(int slot) {
   program_.PanelChannel(7).PlaySound("CONFIG.WAV");
   const int selected = DirectionItemOf(slot);
   for (const DirectionItem& direction : kDirectionItems) {
-    shell::MenuItem item = items.Item(direction.layout.number);
-    item.label.SetTextColor(shell::kItemTextNormal);
-    item.box.SetFill(item.number == selected ? kSelectedFill : shell::kItemFillNormal);
+    platform::MenuItem item = items.Item(direction.layout.number);
+    item.label.SetTextColor(platform::kItemTextNormal);
+    item.box.SetFill(item.number == selected ? kSelectedFill : platform::kItemFillNormal);
   }
   SelectedSlot = static_cast<uint8_t>(slot);
   Timer1.SetEnabled(true);
@@ -108,11 +108,11 @@ void Form7::SaveConfig() {
   program_.PanelChannel(7).PlaySound("BACK.WAV");
   if (program_.config_file) program_.config_file->SavePlayerKeys(program_.settings, ConfigPlayer);
   EndCapture();
-  shell::ShowInsteadOf(program_.form6->window, window);
+  platform::ShowInsteadOf(program_.form6->window, window);
 }
 
 void Form7::BackToConfig() {
   program_.PanelChannel(7).PlaySound("BACK.WAV");
   EndCapture();
-  shell::ShowInsteadOf(program_.form6->window, window);
+  platform::ShowInsteadOf(program_.form6->window, window);
 }

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "platform/label.h"
+#include "platform/menu_item.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "shell/menu_item.h"
 
 class Program;
 
@@ -37,7 +37,7 @@ class Form7 {
   platform::Label& KeyBox(int slot) { return *key_boxes_[slot - 1]; }
 
   platform::Window& window;
-  shell::MenuItems items;
+  platform::MenuItems items;
   platform::Label& Label10;  // title, "Player n KeyConfig:"
   platform::Timer& Timer1;   // the capture poll, enabled exactly while SelectedSlot is not 0
   uint8_t ConfigPlayer = 0;  // 1 to 4; 0 until a player is first chosen

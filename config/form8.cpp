@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "config/cfg_file.h"
+#include "platform/menu_panel.h"
 #include "platform/shape.h"
 #include "shell/form4.h"
-#include "shell/menu_panel.h"
 #include "shell/program.h"
 
 namespace {
@@ -32,7 +32,7 @@ void SetClamped(platform::HScrollBar& bar, int value) {
 }  // namespace
 
 Form8::Form8(Program& program)
-    : window(shell::CreatePanel(program.screen, "Form8")),
+    : window(platform::CreatePanel(program.screen, "Form8")),
       items(window, program.PanelChannel(8)),
       HScroll1(window.Add<platform::HScrollBar>(Rect{88, 40, 137, 25}, kMinSpeedInterval,
                                                 kMaxSpeedInterval, kDefaultSpeedInterval)),
@@ -40,12 +40,12 @@ Form8::Form8(Program& program)
                                                 kDefaultAiLevel)),
       program_(program) {
   window.Add<platform::Label>(Rect{24, 16, 265, 17}, "Game Speed:",
-                              shell::PanelLabelStyle(platform::Align::Left));  // Label5
+                              platform::PanelLabelStyle(platform::Align::Left));  // Label5
   window.Add<platform::Label>(Rect{24, 80, 265, 17}, "Game A.I.:",
-                              shell::PanelLabelStyle(platform::Align::Left));  // Label8
+                              platform::PanelLabelStyle(platform::Align::Left));  // Label8
   for (const EndText& end : kEndTexts) {
-    window.Add<platform::Shape>(end.box, shell::kItemFillNormal, shell::kItemBorder);
-    window.Add<platform::Label>(end.label, end.text, shell::PanelLabelStyle());
+    window.Add<platform::Shape>(end.box, platform::kItemFillNormal, platform::kItemBorder);
+    window.Add<platform::Label>(end.label, end.text, platform::PanelLabelStyle());
   }
   items.Add({kBackItem, {32, 152, 113, 17}, {24, 144, 129, 33}, "Back to Config"},
             [this] { BackToConfig(); });
@@ -68,5 +68,5 @@ void Form8::SaveConfig() {
 
 void Form8::BackToConfig() {
   program_.PanelChannel(8).PlaySound("BACK.WAV");
-  shell::ShowInsteadOf(program_.form4->window, window);
+  platform::ShowInsteadOf(program_.form4->window, window);
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include "config/settings.h"
 #include "platform/label.h"
+#include "platform/menu_item.h"
 #include "platform/scroll_bar.h"
 #include "platform/window.h"
-#include "shell/menu_item.h"
 
 class Program;
 
@@ -22,7 +22,7 @@ class Form8 {
   void ShowSettings(const GameSettings& settings);
 
   platform::Window& window;
-  shell::MenuItems items;
+  platform::MenuItems items;
   platform::HScrollBar& HScroll1;  // speed, ms per round step: 5 fast to 20 slow
   platform::HScrollBar& HScroll2;  // A.I. level: 1 smart to 5 dump
 

@@ -1,20 +1,20 @@
 #include "shell/form2.h"
 
 #include "game/form3.h"
+#include "platform/menu_panel.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
-#include "shell/menu_panel.h"
 #include "shell/program.h"
 
 Form2::Form2(Program& program)
-    : window(shell::CreatePanel(program.screen, "Form2")),
+    : window(platform::CreatePanel(program.screen, "Form2")),
       items(window, program.PanelChannel(2)),
       Timer1(window.AddTimer(kExitWatchMs, [this] { WatchExit(); })),
       program_(program) {
-  items.Add(shell::StackedItem(1, "Start SinglePlayer Game"), [this] { StartSinglePlayer(); });
-  items.Add(shell::StackedItem(2, "Start MultiPlayer Game"), [this] { OpenMultiPlayer(); });
-  items.Add(shell::StackedItem(3, "Config Game Options"), [this] { OpenOptions(); });
-  items.Add(shell::StackedItem(4, "Terminate Game"), [this] { TerminateGame(); });
+  items.Add(platform::StackedItem(1, "Start SinglePlayer Game"), [this] { StartSinglePlayer(); });
+  items.Add(platform::StackedItem(2, "Start MultiPlayer Game"), [this] { OpenMultiPlayer(); });
+  items.Add(platform::StackedItem(3, "Config Game Options"), [this] { OpenOptions(); });
+  items.Add(platform::StackedItem(4, "Terminate Game"), [this] { TerminateGame(); });
   // The watcher runs from the moment the panel exists; it acts only once the end is asked for,
   // so until then the loop need not wake for it.
   Timer1.idle = [this] { return !ExitRequested; };
@@ -25,17 +25,17 @@ void Form2::StartSinglePlayer() {
   program_.PanelChannel(2).PlaySound("MSTART.WAV");
   program_.round.GameMode = SinglePlayer;
   program_.round.PlayerCount = 1;
-  shell::ShowInsteadOf(program_.form3->window, window);
+  platform::ShowInsteadOf(program_.form3->window, window);
 }
 
 void Form2::OpenMultiPlayer() {
   program_.PanelChannel(2).PlaySound("CONFIG.WAV");
-  shell::ShowInsteadOf(program_.form5->window, window);
+  platform::ShowInsteadOf(program_.form5->window, window);
 }
 
 void Form2::OpenOptions() {
   program_.PanelChannel(2).PlaySound("CONFIG.WAV");
-  shell::ShowInsteadOf(program_.form4->window, window);
+  platform::ShowInsteadOf(program_.form4->window, window);
 }
 
 void Form2::TerminateGame() {

@@ -1,7 +1,7 @@
 #pragma once
+#include "platform/menu_item.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "shell/menu_item.h"
 
 class Program;
 
@@ -17,7 +17,7 @@ class Form2 {
   explicit Form2(Program& program);
 
   platform::Window& window;
-  shell::MenuItems items;
+  platform::MenuItems items;
   platform::Timer& Timer1;
   bool ExitRequested = false;
 

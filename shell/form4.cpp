@@ -2,30 +2,31 @@
 
 #include "config/form6.h"
 #include "config/form8.h"
+#include "platform/menu_panel.h"
 #include "shell/form2.h"
-#include "shell/menu_panel.h"
 #include "shell/program.h"
 
 Form4::Form4(Program& program)
-    : window(shell::CreatePanel(program.screen, "Form4")),
+    : window(platform::CreatePanel(program.screen, "Form4")),
       items(window, program.PanelChannel(4)),
       program_(program) {
-  items.Add(shell::StackedItem(1, "Config Control Options"), [this] { OpenControlOptions(); });
-  items.Add(shell::StackedItem(2, "Config A.I. and Speed Options"), [this] { OpenSpeedOptions(); });
-  items.Add(shell::StackedItem(3, "Config Network Options"), [this] { NetworkOptions(); });
-  items.Add(shell::StackedItem(4, "Back to StartMenu"), [this] { BackToStartMenu(); });
+  items.Add(platform::StackedItem(1, "Config Control Options"), [this] { OpenControlOptions(); });
+  items.Add(platform::StackedItem(2, "Config A.I. and Speed Options"),
+            [this] { OpenSpeedOptions(); });
+  items.Add(platform::StackedItem(3, "Config Network Options"), [this] { NetworkOptions(); });
+  items.Add(platform::StackedItem(4, "Back to StartMenu"), [this] { BackToStartMenu(); });
 }
 
 void Form4::OpenControlOptions() {
   program_.PanelChannel(4).PlaySound("CONFIG.WAV");
-  shell::ShowInsteadOf(program_.form6->window, window);
+  platform::ShowInsteadOf(program_.form6->window, window);
 }
 
 void Form4::OpenSpeedOptions() {
   program_.PanelChannel(4).PlaySound("CONFIG.WAV");
   // The bars always open on the values in effect; edits left unsaved earlier are gone.
   program_.form8->ShowSettings(program_.settings);
-  shell::ShowInsteadOf(program_.form8->window, window);
+  platform::ShowInsteadOf(program_.form8->window, window);
 }
 
 void Form4::NetworkOptions() {
@@ -35,5 +36,5 @@ void Form4::NetworkOptions() {
 
 void Form4::BackToStartMenu() {
   program_.PanelChannel(4).PlaySound("BACK.WAV");
-  shell::ShowInsteadOf(program_.form2->window, window);
+  platform::ShowInsteadOf(program_.form2->window, window);
 }

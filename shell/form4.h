@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/menu_item.h"
 #include "platform/window.h"
-#include "shell/menu_item.h"
 
 class Program;
 
@@ -11,7 +11,7 @@ class Form4 {
   explicit Form4(Program& program);
 
   platform::Window& window;
-  shell::MenuItems items;
+  platform::MenuItems items;
 
  private:
   void OpenControlOptions();

@@ -1,27 +1,27 @@
 #include "shell/form5.h"
 
+#include "platform/menu_panel.h"
 #include "shell/form2.h"
-#include "shell/menu_panel.h"
 #include "shell/program.h"
 
 Form5::Form5(Program& program)
-    : window(shell::CreatePanel(program.screen, "Form5")),
+    : window(platform::CreatePanel(program.screen, "Form5")),
       items(window, program.PanelChannel(5)),
       program_(program) {
-  items.Add(shell::StackedItem(1, "2 Player Game"), [this] { StartGame(2); });
-  items.Add(shell::StackedItem(2, "3 Player Game"), [this] { StartGame(3); });
-  items.Add(shell::StackedItem(3, "4 Player Game"), [this] { StartGame(4); });
-  items.Add(shell::StackedItem(4, "Back to StartMenu"), [this] { BackToStartMenu(); });
+  items.Add(platform::StackedItem(1, "2 Player Game"), [this] { StartGame(2); });
+  items.Add(platform::StackedItem(2, "3 Player Game"), [this] { StartGame(3); });
+  items.Add(platform::StackedItem(3, "4 Player Game"), [this] { StartGame(4); });
+  items.Add(platform::StackedItem(4, "Back to StartMenu"), [this] { BackToStartMenu(); });
 }
 
 void Form5::StartGame(int player_count) {
   program_.PanelChannel(5).PlaySound("MSTART.WAV");
   program_.round.GameMode = MultiPlayer;
   program_.round.PlayerCount = static_cast<uint8_t>(player_count);
-  shell::ShowInsteadOf(program_.form3->window, window);
+  platform::ShowInsteadOf(program_.form3->window, window);
 }
 
 void Form5::BackToStartMenu() {
   program_.PanelChannel(5).PlaySound("BACK.WAV");
-  shell::ShowInsteadOf(program_.form2->window, window);
+  platform::ShowInsteadOf(program_.form2->window, window);
 }

@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/menu_item.h"
 #include "platform/window.h"
-#include "shell/menu_item.h"
 
 class Program;
 
@@ -10,7 +10,7 @@ class Form5 {
   explicit Form5(Program& program);
 
   platform::Window& window;
-  shell::MenuItems items;
+  platform::MenuItems items;
 
  private:
   void StartGame(int player_count);

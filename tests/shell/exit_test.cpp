@@ -39,7 +39,7 @@ class ExitTest : public ::testing::Test {
   int Channel2() const { return StartedProgram::PanelChannel(2); }
 
   StartedProgram h;
-  shell::MenuItems& items = h.form2().items;
+  platform::MenuItems& items = h.form2().items;
 };
 
 TEST_F(ExitTest, TerminateEndsTheProgramWhenTheExitSoundIsOver) {

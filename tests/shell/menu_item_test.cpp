@@ -1,10 +1,10 @@
 // The hover protocol of the menu items, on the real panels.
-#include "shell/menu_item.h"
+#include "platform/menu_item.h"
 
 #include <gtest/gtest.h>
 
 #include "menu_test_driver.h"
-#include "shell/menu_panel.h"
+#include "platform/menu_panel.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ class HoverTest : public ::testing::Test {
   }
 
   StartedProgram h;
-  shell::MenuItems& items = h.form2().items;
+  platform::MenuItems& items = h.form2().items;
 };
 
 TEST_F(HoverTest, PointingAtAnItemHighlightsItAloneWithOneSoundPerEntry) {
@@ -62,10 +62,10 @@ TEST_F(HoverTest, TheHighlightIsWhatTheScreenShows) {
   const platform::Rect other = items.Item(3).box.Bounds();
   const auto& fb = h.backend.presented();
   auto at = [&](int x, int y) { return fb.ColorAt(w.Left() + x, w.Top() + y); };
-  EXPECT_EQ(at(box.x + 3, box.y + 3), shell::kItemFillHighlighted);
-  EXPECT_EQ(at(box.x, box.y + 3), shell::kItemBorder);
-  EXPECT_EQ(at(other.x + 3, other.y + 3), shell::kItemFillNormal);
-  EXPECT_EQ(at(2, 100), shell::kPanelFrame);
+  EXPECT_EQ(at(box.x + 3, box.y + 3), platform::kItemFillHighlighted);
+  EXPECT_EQ(at(box.x, box.y + 3), platform::kItemBorder);
+  EXPECT_EQ(at(other.x + 3, other.y + 3), platform::kItemFillNormal);
+  EXPECT_EQ(at(2, 100), platform::kPanelFrame);
 }
 
 TEST_F(HoverTest, AClickKeepsTheHighlightThroughHideAndShow) {

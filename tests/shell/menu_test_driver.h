@@ -13,10 +13,10 @@
 #include "config/form6.h"
 #include "config/form7.h"
 #include "config/form8.h"
+#include "platform/menu_item.h"
 #include "shell/form2.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
-#include "shell/menu_item.h"
 #include "support/test_program.h"
 
 namespace menu_testing {
@@ -45,13 +45,13 @@ class StartedProgram : public testing_support::HeadlessProgram {
   static int ScreenY(const platform::Window& w, int y) { return w.Top() + y; }
 
   // The pointer onto the middle of an item's label, or a point of it (label pixels).
-  void PointAt(shell::MenuItems& items, int number, int dx = -1, int dy = -1) {
+  void PointAt(platform::MenuItems& items, int number, int dx = -1, int dy = -1) {
     const platform::Label& label = items.Item(number).label;
     const platform::Rect& r = label.Bounds();
     const platform::Window& w = label.window();
     MouseMove(w.Left() + r.x + (dx < 0 ? r.w / 2 : dx), w.Top() + r.y + (dy < 0 ? r.h / 2 : dy));
   }
-  void ClickItem(shell::MenuItems& items, int number) {
+  void ClickItem(platform::MenuItems& items, int number) {
     const platform::Label& label = items.Item(number).label;
     const platform::Rect& r = label.Bounds();
     const platform::Window& w = label.window();
@@ -60,7 +60,7 @@ class StartedProgram : public testing_support::HeadlessProgram {
   // The pointer onto the panel's own background, inside its frame but off every box.
   void PointAtBackground(const platform::Window& w) { MouseMove(w.Left() + 12, w.Top() + 12); }
   // The pointer onto the one-pixel border of an item's box.
-  void PointAtBoxBorder(shell::MenuItems& items, int number) {
+  void PointAtBoxBorder(platform::MenuItems& items, int number) {
     const platform::Shape& box = items.Item(number).box;
     const platform::Window& w = box.window();
     MouseMove(w.Left() + box.Bounds().x, w.Top() + box.Bounds().y + box.Bounds().h / 2);
@@ -78,17 +78,17 @@ class StartedProgram : public testing_support::HeadlessProgram {
 
 enum class Look { kNormal, kHighlighted };
 
-inline Look LookOf(const shell::MenuItem& item) {
-  const bool yellow = item.label.TextColor() == shell::kItemTextHighlighted;
-  const bool lit_box = item.box.Fill() == shell::kItemFillHighlighted;
+inline Look LookOf(const platform::MenuItem& item) {
+  const bool yellow = item.label.TextColor() == platform::kItemTextHighlighted;
+  const bool lit_box = item.box.Fill() == platform::kItemFillHighlighted;
   EXPECT_EQ(yellow, lit_box) << "item " << item.number << " is half highlighted";
   return yellow ? Look::kHighlighted : Look::kNormal;
 }
 
 // The number of the one highlighted item of the panel; 0 when all are normal.
-inline int HighlightedItem(const shell::MenuItems& items) {
+inline int HighlightedItem(const platform::MenuItems& items) {
   int found = 0;
-  for (const shell::MenuItem& item : items.items()) {
+  for (const platform::MenuItem& item : items.items()) {
     if (LookOf(item) == Look::kHighlighted) {
       EXPECT_EQ(found, 0) << "two items highlighted";
       found = item.number;

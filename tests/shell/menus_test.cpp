@@ -45,7 +45,7 @@ platform::Window& Panel(Program& p, int form) {
   }
 }
 
-shell::MenuItems& Items(Program& p, int form) {
+platform::MenuItems& Items(Program& p, int form) {
   switch (form) {
     case 2:
       return p.form2->items;

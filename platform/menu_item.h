@@ -11,36 +11,36 @@
 #include "platform/sound_channel.h"
 #include "platform/window.h"
 
-namespace shell {
+namespace platform {
 
 // The two looks of a menu item: green on black, or yellow on near black while pointed at.
-inline constexpr platform::Color kItemTextNormal = 0x0000FF00;
-inline constexpr platform::Color kItemFillNormal = 0x00000000;
-inline constexpr platform::Color kItemTextHighlighted = 0x0000FFFF;
-inline constexpr platform::Color kItemFillHighlighted = 0x00101010;
+inline constexpr Color kItemTextNormal = 0x0000FF00;
+inline constexpr Color kItemFillNormal = 0x00000000;
+inline constexpr Color kItemTextHighlighted = 0x0000FFFF;
+inline constexpr Color kItemFillHighlighted = 0x00101010;
 // Every item box has a one-pixel green border, whatever its fill.
-inline constexpr platform::Color kItemBorder = 0x0000FF00;
+inline constexpr Color kItemBorder = 0x0000FF00;
 
 // Where one item of a panel goes, in the panel's pixels.
 struct MenuItemLayout {
   int number;  // the item's number on its panel (HoverItem holds it)
-  platform::Rect label;
-  platform::Rect box;
+  Rect label;
+  Rect box;
   std::string_view caption;
 };
 
 // One menu item: a label (the pointer's hot area) above a box drawn around and behind it.
 struct MenuItem {
   int number;
-  platform::Label& label;
-  platform::Shape& box;
+  Label& label;
+  Shape& box;
 
   void PaintNormal();
   void PaintHighlighted();
 };
 
 // The green, centred, transparent label face of every panel.
-platform::Label::Style PanelLabelStyle(platform::Align align = platform::Align::Center);
+Label::Style PanelLabelStyle(Align align = Align::Center);
 
 // The numbered items of one panel and its hover protocol. Pointing at an item highlights it
 // alone and plays "SELECT.WAV" on the panel's own channel, once per entry; pointing at the panel
@@ -49,7 +49,7 @@ platform::Label::Style PanelLabelStyle(platform::Align align = platform::Align::
 class MenuItems {
  public:
   // Takes over the window's MouseMove: that is the reset step.
-  MenuItems(platform::Window& window, platform::SoundChannel& channel);
+  MenuItems(Window& window, SoundChannel& channel);
   MenuItems(const MenuItems&) = delete;
   MenuItems& operator=(const MenuItems&) = delete;
 
@@ -76,9 +76,9 @@ class MenuItems {
   // Paints every item but the held one: k highlighted, the rest normal (k = 0: all normal).
   void PaintAll(int k);
 
-  platform::Window& window_;
-  platform::SoundChannel& channel_;
+  Window& window_;
+  SoundChannel& channel_;
   std::list<MenuItem> items_;  // in the order of their numbers
 };
 
-}  // namespace shell
+}  // namespace platform

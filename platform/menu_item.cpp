@@ -1,10 +1,10 @@
-#include "shell/menu_item.h"
+#include "platform/menu_item.h"
 
 #include <algorithm>
 #include <cassert>
 #include <string>
 
-namespace shell {
+namespace platform {
 
 void MenuItem::PaintNormal() {
   label.SetTextColor(kItemTextNormal);
@@ -16,20 +16,18 @@ void MenuItem::PaintHighlighted() {
   box.SetFill(kItemFillHighlighted);
 }
 
-platform::Label::Style PanelLabelStyle(platform::Align align) {
-  return {kItemTextNormal, std::nullopt, align, platform::Font::Menu, std::nullopt};
+Label::Style PanelLabelStyle(Align align) {
+  return {kItemTextNormal, std::nullopt, align, Font::Menu, std::nullopt};
 }
 
-MenuItems::MenuItems(platform::Window& window, platform::SoundChannel& channel)
-    : window_(window), channel_(channel) {
+MenuItems::MenuItems(Window& window, SoundChannel& channel) : window_(window), channel_(channel) {
   window_.on_mouse_move = [this] { Reset(); };
 }
 
 MenuItem MenuItems::Add(const MenuItemLayout& layout, std::function<void()> on_click) {
   assert(layout.number > 0);
-  platform::Shape& box = window_.Add<platform::Shape>(layout.box, kItemFillNormal, kItemBorder);
-  platform::Label& label =
-      window_.Add<platform::Label>(layout.label, std::string(layout.caption), PanelLabelStyle());
+  Shape& box = window_.Add<Shape>(layout.box, kItemFillNormal, kItemBorder);
+  Label& label = window_.Add<Label>(layout.label, std::string(layout.caption), PanelLabelStyle());
   const int number = layout.number;
   label.on_mouse_move = [this, number] { Hover(number); };
   label.on_click = std::move(on_click);
@@ -71,4 +69,4 @@ void MenuItems::PaintAll(int k) {
   }
 }
 
-}  // namespace shell
+}  // namespace platform
