@@ -1,9 +1,9 @@
 #include "config/form6.h"
 
+#include <cassert>
+
 #include "config/form7.h"
 #include "platform/menu_panel.h"
-#include "shell/form4.h"
-#include "shell/program.h"
 
 namespace {
 
@@ -23,10 +23,12 @@ constexpr PlayerItem kPlayerItems[] = {
 
 }  // namespace
 
-Form6::Form6(Program& program)
-    : window(platform::CreatePanel(program.screen, "Form6")),
-      items(window, program.PanelChannel(6)),
-      program_(program) {
+Form6::Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
+             platform::Window& options_menu)
+    : window(platform::CreatePanel(screen, "Form6")),
+      items(window, panel_channel),
+      panel_channel_(panel_channel),
+      options_menu_(options_menu) {
   for (const PlayerItem& item : kPlayerItems) {
     const int player = item.player;
     items.Add(item.layout, [this, player] { ChoosePlayer(player); });
@@ -36,12 +38,13 @@ Form6::Form6(Program& program)
 }
 
 void Form6::ChoosePlayer(int player) {
-  program_.PanelChannel(6).PlaySound("CONFIG.WAV");
-  program_.form7->OpenFor(player);
-  platform::ShowInsteadOf(program_.form7->window, window);
+  panel_channel_.PlaySound("CONFIG.WAV");
+  assert(form7_ != nullptr && "the Program links the key panel before anything is shown");
+  form7_->OpenFor(player);
+  platform::ShowInsteadOf(form7_->window, window);
 }
 
 void Form6::BackToConfigMenu() {
-  program_.PanelChannel(6).PlaySound("BACK.WAV");
-  platform::ShowInsteadOf(program_.form4->window, window);
+  panel_channel_.PlaySound("BACK.WAV");
+  platform::ShowInsteadOf(options_menu_, window);
 }

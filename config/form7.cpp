@@ -3,10 +3,9 @@
 #include <string>
 
 #include "config/cfg_file.h"
-#include "config/form6.h"
+#include "input/keyboards.h"
 #include "platform/keyboard.h"
 #include "platform/menu_panel.h"
-#include "shell/program.h"
 
 namespace {
 
@@ -42,13 +41,22 @@ int Form7::DirectionItemOf(int slot) {
   return 0;
 }
 
-Form7::Form7(Program& program)
-    : window(platform::CreatePanel(program.screen, "Form7")),
-      items(window, program.PanelChannel(7)),
+Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
+             GameSettings& settings, const KeyMod::KeyTable& key_table,
+             DIModule::Keyboards& keyboards,
+             const std::unique_ptr<CfgFileMod::ConfigFile>& config_file,
+             platform::Window& control_panel)
+    : window(platform::CreatePanel(screen, "Form7")),
+      items(window, panel_channel),
       Label10(window.Add<platform::Label>(Rect{24, 16, 265, 17}, "",
                                           platform::PanelLabelStyle(platform::Align::Left))),
       Timer1(window.AddTimer(kCapturePollMs, [this] { CaptureKey(SelectedSlot); })),
-      program_(program) {
+      panel_channel_(panel_channel),
+      settings_(settings),
+      key_table_(key_table),
+      keyboards_(keyboards),
+      config_file_(config_file),
+      control_panel_(control_panel) {
   for (const DirectionItem& item : kDirectionItems) {
     const int slot = item.slot;
     items.Add(item.layout, [this, slot] { SelectDirection(slot); });
@@ -66,12 +74,12 @@ Form7::Form7(Program& program)
 void Form7::OpenFor(int player) {
   ConfigPlayer = static_cast<uint8_t>(player);
   Label10.SetText("Player " + std::to_string(player) + " KeyConfig:");
-  const KeyMod::KeyMap& keys = program_.settings.KeysOf(player);
-  for (int slot = 1; slot <= 4; ++slot) KeyBox(slot).SetText(program_.KeyTable.NameOf(keys[slot]));
+  const KeyMod::KeyMap& keys = settings_.KeysOf(player);
+  for (int slot = 1; slot <= 4; ++slot) KeyBox(slot).SetText(key_table_.NameOf(keys[slot]));
 }
 
 void Form7::SelectDirection(int slot) {
-  program_.PanelChannel(7).PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound("CONFIG.WAV");
   const int selected = DirectionItemOf(slot);
   for (const DirectionItem& direction : kDirectionItems) {
     platform::MenuItem item = items.Item(direction.layout.number);
@@ -84,8 +92,8 @@ void Form7::SelectDirection(int slot) {
 
 void Form7::CaptureKey(uint8_t slot) {
   platform::KeyboardState state{};
-  program_.keyboards.Poll(1, state);
-  const KeyMod::KeyTable& table = program_.KeyTable;
+  keyboards_.Poll(1, state);
+  const KeyMod::KeyTable& table = key_table_;
   const bool has_player = ConfigPlayer >= 1 && ConfigPlayer <= 4;
   for (int i = 0; i <= 255; ++i) {
     // Unlisted codes are passed over without looking at the keyboard.
@@ -95,7 +103,7 @@ void Form7::CaptureKey(uint8_t slot) {
     if (slot < 1 || slot > 4) continue;
     // No early stop: with several keys down the highest code is stored last and wins.
     KeyBox(slot).SetText(table.NameOf(static_cast<uint8_t>(i)));
-    if (has_player) program_.settings.KeysOf(ConfigPlayer)[slot] = *code;
+    if (has_player) settings_.KeysOf(ConfigPlayer)[slot] = *code;
   }
 }
 
@@ -105,14 +113,14 @@ void Form7::EndCapture() {
 }
 
 void Form7::SaveConfig() {
-  program_.PanelChannel(7).PlaySound("BACK.WAV");
-  if (program_.config_file) program_.config_file->SavePlayerKeys(program_.settings, ConfigPlayer);
+  panel_channel_.PlaySound("BACK.WAV");
+  if (config_file_) config_file_->SavePlayerKeys(settings_, ConfigPlayer);
   EndCapture();
-  platform::ShowInsteadOf(program_.form6->window, window);
+  platform::ShowInsteadOf(control_panel_, window);
 }
 
 void Form7::BackToConfig() {
-  program_.PanelChannel(7).PlaySound("BACK.WAV");
+  panel_channel_.PlaySound("BACK.WAV");
   EndCapture();
-  platform::ShowInsteadOf(program_.form6->window, window);
+  platform::ShowInsteadOf(control_panel_, window);
 }

@@ -1,13 +1,23 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "config/settings.h"
+#include "input/key_table.h"
 #include "platform/label.h"
 #include "platform/menu_item.h"
+#include "platform/screen.h"
+#include "platform/sound_channel.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
-class Program;
+namespace CfgFileMod {
+class ConfigFile;
+}
+namespace DIModule {
+class Keyboards;
+}
 
 // The key panel of one player: a direction item per key slot, whose click starts capturing the
 // keyboard into that slot; "Save Config" writes the player's four keys to the settings file,
@@ -21,7 +31,14 @@ class Form7 {
   static constexpr platform::Color kSelectedFill = 0x00008000;
   static constexpr platform::Color kKeyBoxBackground = 0x00C0C0C0;
 
-  explicit Form7(Program& program);
+  // Created hidden. panel_channel: this panel's PanelChannel. settings: the key maps that
+  // captured keys go into. keyboards: device 1 is polled for the capture. config_file: the
+  // settings file once the startup sequence has located it; while it is empty a save writes
+  // nothing. control_panel: the control options panel's window, where both leaving items lead.
+  Form7(platform::Screen& screen, platform::SoundChannel& panel_channel, GameSettings& settings,
+        const KeyMod::KeyTable& key_table, DIModule::Keyboards& keyboards,
+        const std::unique_ptr<CfgFileMod::ConfigFile>& config_file,
+        platform::Window& control_panel);
 
   // Steps of the player choice on the control panel: the player whose keys are edited, the title,
   // and the names of the keys held in memory now.
@@ -49,6 +66,11 @@ class Form7 {
   void SaveConfig();
   void BackToConfig();
 
-  Program& program_;
+  platform::SoundChannel& panel_channel_;
+  GameSettings& settings_;
+  const KeyMod::KeyTable& key_table_;
+  DIModule::Keyboards& keyboards_;
+  const std::unique_ptr<CfgFileMod::ConfigFile>& config_file_;
+  platform::Window& control_panel_;
   std::array<platform::Label*, 4> key_boxes_{};  // Label6 to Label9, slots 1 to 4
 };

@@ -5,8 +5,6 @@
 #include "config/cfg_file.h"
 #include "platform/menu_panel.h"
 #include "platform/shape.h"
-#include "shell/form4.h"
-#include "shell/program.h"
 
 namespace {
 
@@ -31,14 +29,19 @@ void SetClamped(platform::HScrollBar& bar, int value) {
 
 }  // namespace
 
-Form8::Form8(Program& program)
-    : window(platform::CreatePanel(program.screen, "Form8")),
-      items(window, program.PanelChannel(8)),
+Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
+             GameSettings& settings, const std::unique_ptr<CfgFileMod::ConfigFile>& config_file,
+             platform::Window& options_menu)
+    : window(platform::CreatePanel(screen, "Form8")),
+      items(window, panel_channel),
       HScroll1(window.Add<platform::HScrollBar>(Rect{88, 40, 137, 25}, kMinSpeedInterval,
                                                 kMaxSpeedInterval, kDefaultSpeedInterval)),
       HScroll2(window.Add<platform::HScrollBar>(Rect{88, 104, 137, 25}, kMinAiLevel, kMaxAiLevel,
                                                 kDefaultAiLevel)),
-      program_(program) {
+      panel_channel_(panel_channel),
+      settings_(settings),
+      config_file_(config_file),
+      options_menu_(options_menu) {
   window.Add<platform::Label>(Rect{24, 16, 265, 17}, "Game Speed:",
                               platform::PanelLabelStyle(platform::Align::Left));  // Label5
   window.Add<platform::Label>(Rect{24, 80, 265, 17}, "Game A.I.:",
@@ -59,14 +62,14 @@ void Form8::ShowSettings(const GameSettings& settings) {
 }
 
 void Form8::SaveConfig() {
-  program_.PanelChannel(8).PlaySound("CONFIG.WAV");
-  program_.settings.SpeedInterval = static_cast<int16_t>(HScroll1.Value());
-  program_.settings.AiLevel = static_cast<uint8_t>(HScroll2.Value());
+  panel_channel_.PlaySound("CONFIG.WAV");
+  settings_.SpeedInterval = static_cast<int16_t>(HScroll1.Value());
+  settings_.AiLevel = static_cast<uint8_t>(HScroll2.Value());
   // The round timers take the new speed at the next round reset, never in a running round.
-  if (program_.config_file) program_.config_file->SaveSpeedAndAi(program_.settings);
+  if (config_file_) config_file_->SaveSpeedAndAi(settings_);
 }
 
 void Form8::BackToConfig() {
-  program_.PanelChannel(8).PlaySound("BACK.WAV");
-  platform::ShowInsteadOf(program_.form4->window, window);
+  panel_channel_.PlaySound("BACK.WAV");
+  platform::ShowInsteadOf(options_menu_, window);
 }

@@ -1,11 +1,17 @@
 #pragma once
+#include <memory>
+
 #include "config/settings.h"
 #include "platform/label.h"
 #include "platform/menu_item.h"
+#include "platform/screen.h"
 #include "platform/scroll_bar.h"
+#include "platform/sound_channel.h"
 #include "platform/window.h"
 
-class Program;
+namespace CfgFileMod {
+class ConfigFile;
+}
 
 // The speed and A.I. panel: two scroll bars that hold the edited values until "Save Config"
 // stores them in memory and in the settings file; "Back to Config" leaves without storing.
@@ -14,7 +20,12 @@ class Form8 {
   static constexpr int kSaveItem = 3;  // Label3, "Save Config"
   static constexpr int kBackItem = 4;  // Label4, "Back to Config"
 
-  explicit Form8(Program& program);
+  // Created hidden. panel_channel: this panel's PanelChannel. settings: where "Save Config"
+  // stores the values. config_file: the settings file once the startup sequence has located it;
+  // while it is empty a save stores in memory only. options_menu: the options menu's window,
+  // where "Back to Config" leads.
+  Form8(platform::Screen& screen, platform::SoundChannel& panel_channel, GameSettings& settings,
+        const std::unique_ptr<CfgFileMod::ConfigFile>& config_file, platform::Window& options_menu);
 
   // The opening from the options menu: both bars take the values in effect. A value the bar
   // cannot show (only a damaged file could bring one, and the loader already replaces those)
@@ -30,5 +41,8 @@ class Form8 {
   void SaveConfig();
   void BackToConfig();
 
-  Program& program_;
+  platform::SoundChannel& panel_channel_;
+  GameSettings& settings_;
+  const std::unique_ptr<CfgFileMod::ConfigFile>& config_file_;
+  platform::Window& options_menu_;
 };

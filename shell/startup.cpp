@@ -25,9 +25,14 @@ void CreatePanelsBeforePrompt(Program& program) {
 void CreatePanelsAfterPrompt(Program& program) {
   program.form4 = std::make_unique<Form4>(program);
   program.form5 = std::make_unique<Form5>(program);
-  program.form6 = std::make_unique<Form6>(program);
-  program.form7 = std::make_unique<Form7>(program);
-  program.form8 = std::make_unique<Form8>(program);
+  program.form6 =
+      std::make_unique<Form6>(program.screen, program.PanelChannel(6), program.form4->window);
+  program.form7 = std::make_unique<Form7>(program.screen, program.PanelChannel(7), program.settings,
+                                          program.KeyTable, program.keyboards, program.config_file,
+                                          program.form6->window);
+  program.form6->LinkKeyPanel(*program.form7);
+  program.form8 = std::make_unique<Form8>(program.screen, program.PanelChannel(8), program.settings,
+                                          program.config_file, program.form4->window);
 }
 
 void PlacePanel(platform::Window& panel) {
