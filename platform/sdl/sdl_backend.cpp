@@ -11,6 +11,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/ttf_text.h"
+#include "platform/sdl/window_manager.h"
 
 namespace platform::sdl {
 
@@ -67,9 +68,17 @@ bool SdlBackend::SetupDisplay(std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Display& d = *display_;
-  d.window = SDL_CreateWindow("Vandrel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              Framebuffer::kWidth, Framebuffer::kHeight,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  SDL_DisplayMode desktop{};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0 && !X11HasWindowManager() &&
+      SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    // Nobody to grant full screen: a borderless window as large as the desktop is the same.
+    d.window = SDL_CreateWindow("Vandrel", 0, 0, desktop.w, desktop.h, SDL_WINDOW_BORDERLESS);
+  } else {
+    d.window = SDL_CreateWindow("Vandrel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                Framebuffer::kWidth, Framebuffer::kHeight,
+                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  }
   if (d.window == nullptr) return fail("the game window cannot be opened");
   int win_w = 0, win_h = 0;
   SDL_GetWindowSize(d.window, &win_w, &win_h);

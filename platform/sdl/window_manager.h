@@ -1,0 +1,10 @@
+#pragma once
+
+namespace platform::sdl {
+
+// Whether the X server has a window manager to answer a full-screen request. Without one
+// (a bare X server, a kiosk, Xvfb) SDL would wait for an answer in vain before showing anything.
+// True when it cannot tell.
+bool X11HasWindowManager();
+
+}  // namespace platform::sdl
