@@ -33,6 +33,8 @@ void PutValue(std::vector<uint8_t>& bytes, int record, uint32_t value, int width
 // be created, the second must be left alone.
 enum class ReadOutcome { kRead, kMissing, kFailed };
 
+constexpr off_t kLargestReadableFile = 1 << 20;
+
 ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
                           std::string& reason) {
   // Non-blocking so that a FIFO of that name cannot hang the game; it is refused below.
@@ -50,6 +52,13 @@ ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t
   }
   if (!S_ISREG(info.st_mode)) {
     reason = DescribeNonRegular(info.st_mode);
+    ::close(fd);
+    return ReadOutcome::kFailed;
+  }
+  // The records end at a few kilobytes; a huge file is not ours, and reading it whole could
+  // exhaust memory. It is left alone like any other unreadable file.
+  if (info.st_size > kLargestReadableFile) {
+    reason = "it is " + std::to_string(info.st_size) + " bytes long, too large to be a settings file";
     ::close(fd);
     return ReadOutcome::kFailed;
   }

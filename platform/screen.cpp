@@ -11,11 +11,13 @@ Window& Screen::CreateWindow(std::string name, int width, int height) {
   return w;
 }
 
-void Screen::Raise(Window& w) {
-  if (&w == GameWindow()) return;
+bool Screen::Raise(Window& w) {
+  if (&w == GameWindow()) return false;
+  if (!z_order_.empty() && z_order_.back() == &w) return false;
   auto it = std::find(z_order_.begin(), z_order_.end(), &w);
   if (it != z_order_.end()) z_order_.erase(it);
   z_order_.push_back(&w);
+  return true;
 }
 
 Window* Screen::TopmostAt(int x, int y) const {

@@ -49,7 +49,8 @@ class Screen {
   }
 
   // Called by Window::Show.
-  void Raise(Window& w);
+  // Puts w on top; true when that changed the order.
+  bool Raise(Window& w);
 
  private:
   TimerQueue& timers_;

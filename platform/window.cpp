@@ -24,8 +24,8 @@ Timer& Window::AddTimer(int interval_ms, std::function<void()> on_tick) {
 void Window::Show() {
   bool was_visible = visible_;
   visible_ = true;
-  screen_.Raise(*this);
-  if (!was_visible) Invalidate();
+  // A visible panel that comes up from under another must be drawn over it again.
+  if (screen_.Raise(*this) || !was_visible) Invalidate();
 }
 
 void Window::Hide() {

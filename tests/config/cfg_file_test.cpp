@@ -469,6 +469,21 @@ TEST_F(CfgFileTest, AnUnreadableFileIsNeverWritten) {
   EXPECT_EQ(ReadBytes(File()), CustomImage());
 }
 
+// A sparse file of gigabytes costs no disk, but reading it whole would exhaust memory.
+TEST_F(CfgFileTest, AHugeFileIsRefusedAndNeverWritten) {
+  WriteBytes(File(), CustomImage());
+  const std::uintmax_t huge = std::uintmax_t{4} << 30;
+  fs::resize_file(File(), huge);
+  GameSettings settings;
+  EXPECT_FALSE(Config().LoadConfig(settings));
+  EXPECT_EQ(settings, GameSettings{});
+  EXPECT_FALSE(Config().SaveSpeedAndAi(settings));
+  EXPECT_EQ(LineCount(errors_), 2) << errors_.str();
+  EXPECT_NE(errors_.str().find("too large"), std::string::npos) << errors_.str();
+  EXPECT_EQ(fs::file_size(File()), huge);
+  EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+}
+
 // A save replaces the file by renaming; through a link it must land in the file the link names.
 TEST_F(CfgFileTest, ASaveThroughALinkChangesTheLinkedFile) {
   fs::create_directory(folder_.path() / "real");

@@ -137,4 +137,19 @@ TEST_F(ScreenTest, OnlyWhatChangedIsComposed) {
   EXPECT_FALSE(screen.NeedsCompose());
 }
 
+TEST_F(ScreenTest, AVisiblePanelRaisedAgainIsDrawnOverThePanelAboveIt) {
+  b_box.SetFill(0x00FFFFFF);
+  a.Show();
+  b.Show();
+  platform::Framebuffer fb;
+  screen.Compose(fb);
+  EXPECT_EQ(fb.ColorAt(165, 165), 0x00FFFFFFu) << "b's box lies over a";
+  b.Show();  // already on top: nothing to redraw
+  EXPECT_FALSE(screen.NeedsCompose());
+  a.Show();
+  ASSERT_TRUE(screen.NeedsCompose());
+  screen.Compose(fb);
+  EXPECT_EQ(fb.ColorAt(165, 165), 0x00000000u) << "a's black body covers b again";
+}
+
 }  // namespace
