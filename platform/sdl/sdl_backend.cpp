@@ -23,6 +23,7 @@ struct SdlBackend::Display {
   SDL_Surface* surface = nullptr;  // the direct path
   int offset_x = 0;                // where the 800 x 600 screen sits in the window (direct path)
   int offset_y = 0;
+  bool whole_window_stale = false;  // the borders changed too: the next present sends it all
   SDL_Renderer* renderer = nullptr;  // the scaled path
   SDL_Texture* texture = nullptr;
   bool has_focus = true;
@@ -82,19 +83,12 @@ bool SdlBackend::SetupDisplay(std::string* error) {
   if (d.window == nullptr) return fail("the game window cannot be opened");
   int win_w = 0, win_h = 0;
   SDL_GetWindowSize(d.window, &win_w, &win_h);
-  int scale = std::min(win_w / Framebuffer::kWidth, win_h / Framebuffer::kHeight);
-  if (scale <= 1) {
-    d.surface = SDL_GetWindowSurface(d.window);
-    const Uint32 format = d.surface != nullptr ? d.surface->format->format : 0;
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-      d.offset_x = std::max(0, (win_w - Framebuffer::kWidth) / 2);
-      d.offset_y = std::max(0, (win_h - Framebuffer::kHeight) / 2);
-      SDL_FillRect(d.surface, nullptr, SDL_MapRGB(d.surface->format, 0, 0, 0));
-      SDL_UpdateWindowSurface(d.window);
-    } else {
-      d.surface = nullptr;
-    }
-  }
+  const int scale = std::min(win_w / Framebuffer::kWidth, win_h / Framebuffer::kHeight);
+  const Uint32 format = SDL_GetWindowPixelFormat(d.window);
+  // Asked only once the format is known to suit: a window that has handed out its surface may
+  // not take a renderer any more.
+  if (scale == 1 && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888))
+    FitSurface();
   if (d.surface == nullptr) {
     // No vsync: a due round step must never wait for the display.
     d.renderer = SDL_CreateRenderer(d.window, -1, 0);
@@ -102,7 +96,12 @@ bool SdlBackend::SetupDisplay(std::string* error) {
       d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
     if (d.renderer == nullptr) return fail("the screen cannot be drawn");
     SDL_RenderSetLogicalSize(d.renderer, Framebuffer::kWidth, Framebuffer::kHeight);
-    SDL_RenderSetIntegerScale(d.renderer, SDL_TRUE);
+    // Whole factors keep every pixel square; a desktop smaller than the screen shrinks it
+    // rather than cutting part of the arena off.
+    SDL_RenderSetIntegerScale(d.renderer, scale >= 1 ? SDL_TRUE : SDL_FALSE);
+    // Shrunk with nearest sampling, whole rows and columns of trail would vanish; blended,
+    // every trail stays visible.
+    if (scale < 1) SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, Framebuffer::kWidth,
                                   Framebuffer::kHeight);
@@ -115,6 +114,21 @@ bool SdlBackend::SetupDisplay(std::string* error) {
   if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(d.window), &mode) == 0 &&
       mode.refresh_rate > 0)
     frame_period_ms_ = 1000 / mode.refresh_rate;
+  return true;
+}
+
+bool SdlBackend::FitSurface() {
+  Display& d = *display_;
+  // A resized window has a new surface; the old one must not be touched again.
+  d.surface = SDL_GetWindowSurface(d.window);
+  if (d.surface == nullptr || d.surface->format->BytesPerPixel != 4) {
+    d.surface = nullptr;
+    return false;
+  }
+  d.offset_x = std::max(0, (d.surface->w - Framebuffer::kWidth) / 2);
+  d.offset_y = std::max(0, (d.surface->h - Framebuffer::kHeight) / 2);
+  SDL_FillRect(d.surface, nullptr, SDL_MapRGB(d.surface->format, 0, 0, 0));
+  d.whole_window_stale = true;
   return true;
 }
 
@@ -186,9 +200,17 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
           case SDL_WINDOWEVENT_CLOSE: ev.type = InputEvent::Type::Quit; return ev;
           case SDL_WINDOWEVENT_FOCUS_GAINED: display_->has_focus = true; break;
           case SDL_WINDOWEVENT_FOCUS_LOST: display_->has_focus = false; break;
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESTORED: ev.type = InputEvent::Type::Expose; return ev;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_RESTORED:
+            // The borders are ours to paint too; the screen itself is drawn anew on Expose.
+            if (display_->surface != nullptr && !FitSurface()) {
+              ReportFatal("the screen cannot be drawn: " + std::string(SDL_GetError()));
+              ev.type = InputEvent::Type::Quit;
+              return ev;
+            }
+            ev.type = InputEvent::Type::Expose;
+            return ev;
           default: break;
         }
         break;
@@ -244,8 +266,12 @@ void SdlBackend::Present(const Framebuffer& fb, const std::vector<Rect>& changed
       rects.push_back(dst);
     }
     SDL_UnlockSurface(d.surface);
-    if (!rects.empty())
+    if (d.whole_window_stale) {
+      SDL_UpdateWindowSurface(d.window);
+      d.whole_window_stale = false;
+    } else if (!rects.empty()) {
       SDL_UpdateWindowSurfaceRects(d.window, rects.data(), static_cast<int>(rects.size()));
+    }
     return;
   }
   if (d.renderer == nullptr) return;

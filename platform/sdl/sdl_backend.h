@@ -30,6 +30,9 @@ class SdlBackend : public Backend {
  private:
   // Microseconds since the backend started; the game's clock is this in whole milliseconds.
   uint64_t NowUs() const;
+  // Takes the window's surface for the direct path, centres the screen in it and blackens the
+  // borders; false when the surface is missing or not 32 bits a pixel.
+  bool FitSurface();
 
   struct Display;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
