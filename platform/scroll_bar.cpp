@@ -34,12 +34,19 @@ int HScrollBar::ThumbX() const {
 
 void HScrollBar::Step(int delta) { SetValue(std::clamp(value_ + delta, min_, max_)); }
 
+bool HScrollBar::ThumbShortOfPointer() const {
+  return held_step_ < 0 ? pointer_x_ < ThumbX() : pointer_x_ >= ThumbX() + kArrowWidth;
+}
+
 void HScrollBar::RepeatTick() {
   repeat_->SetInterval(kRepeatMs);
-  if (held_step_ != 0) Step(held_step_);
+  // A held track steps the thumb up to the pointer and no further.
+  if (held_step_ != 0 && (!track_held_ || ThumbShortOfPointer())) Step(held_step_);
 }
 
 void HScrollBar::MouseDown(int x, int) {
+  pointer_x_ = x;
+  track_held_ = false;
   if (x < TrackLeft()) {
     held_step_ = -1;
   } else if (x >= TrackLeft() + TrackWidth()) {
@@ -50,6 +57,7 @@ void HScrollBar::MouseDown(int x, int) {
     return;
   } else {
     held_step_ = x < ThumbX() ? -1 : 1;
+    track_held_ = true;
   }
   Step(held_step_);
   repeat_->SetInterval(kRepeatDelayMs);
@@ -57,6 +65,7 @@ void HScrollBar::MouseDown(int x, int) {
 }
 
 void HScrollBar::MouseMove(int x, int, bool button_down) {
+  pointer_x_ = x;
   if (!dragging_ || !button_down) return;
   int travel = std::max(1, TrackWidth() - kArrowWidth);
   int pos = std::clamp(x - drag_offset_ - TrackLeft(), 0, travel);
@@ -67,6 +76,7 @@ void HScrollBar::MouseMove(int x, int, bool button_down) {
 void HScrollBar::MouseUp(int, int) {
   dragging_ = false;
   held_step_ = 0;
+  track_held_ = false;
   repeat_->SetEnabled(false);
 }
 

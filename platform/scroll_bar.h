@@ -43,7 +43,12 @@ class HScrollBar : public Control {
   void RepeatTick();
 
   int min_, max_, value_;
+  // True while a held track press still has the thumb to move towards the pointer.
+  bool ThumbShortOfPointer() const;
+
   int held_step_ = 0;  // +1 or -1 while an arrow or the track is held
+  bool track_held_ = false;
+  int pointer_x_ = 0;  // where the held button is, in window pixels
   bool dragging_ = false;
   int drag_offset_ = 0;
   Timer* repeat_ = nullptr;

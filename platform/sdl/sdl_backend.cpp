@@ -27,6 +27,7 @@ struct SdlBackend::Display {
   SDL_Renderer* renderer = nullptr;  // the scaled path
   SDL_Texture* texture = nullptr;
   bool has_focus = true;
+  bool button_held = false;  // the left button went down on the screen and is not yet up
 };
 
 SdlBackend::SdlBackend() : display_(std::make_unique<Display>()) {
@@ -199,7 +200,17 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: ev.type = InputEvent::Type::Quit; return ev;
           case SDL_WINDOWEVENT_FOCUS_GAINED: display_->has_focus = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: display_->has_focus = false; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            display_->has_focus = false;
+            // Its release goes to another window: end the press here, where no label is, so
+            // that a held scroll bar stops and nothing is clicked.
+            if (display_->button_held) {
+              display_->button_held = false;
+              ev.type = InputEvent::Type::MouseUp;
+              ev.x = ev.y = -1;
+              return ev;
+            }
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
@@ -227,6 +238,8 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
         ev.x = e.button.x - display_->offset_x;
         ev.y = e.button.y - display_->offset_y;
         if (e.type == SDL_MOUSEBUTTONDOWN && !inside(ev.x, ev.y)) break;
+        if (e.type == SDL_MOUSEBUTTONUP && !display_->button_held) break;
+        display_->button_held = e.type == SDL_MOUSEBUTTONDOWN;
         ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown
                                                 : InputEvent::Type::MouseUp;
         return ev;

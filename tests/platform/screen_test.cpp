@@ -122,6 +122,36 @@ TEST_F(ScreenTest, TheScrollBarStepsByOneAndKeepsItsRange) {
   EXPECT_EQ(bar.Value(), 5);
 }
 
+TEST_F(ScreenTest, AHeldTrackStepsTheThumbUpToThePointerOnly) {
+  auto& bar = a.Add<platform::HScrollBar>(Rect{40, 100, 137, 25}, 5, 20, 12);
+  a.Show();
+  auto hold_for = [&](int ms) {
+    for (int t = 0; t < ms; t += 10) {
+      clock.AdvanceMs(10);
+      while (timers.RunOneDue(clock.NowMs())) {
+      }
+    }
+  };
+  screen.MouseDown(100 + 150, 212);  // on the track, right of the thumb
+  hold_for(3000);
+  EXPECT_EQ(bar.Value(), 19);
+  EXPECT_LE(bar.ThumbX(), 150);
+  EXPECT_GT(bar.ThumbX() + platform::HScrollBar::kArrowWidth, 150);
+  screen.MouseMove(100 + 60, 212);  // behind the thumb: a press steps one way only
+  hold_for(1000);
+  EXPECT_EQ(bar.Value(), 19);
+  screen.MouseMove(100 + 158, 212);  // ahead of it again: the thumb follows
+  hold_for(1000);
+  EXPECT_EQ(bar.Value(), 20);
+  screen.MouseUp(100 + 158, 212);
+  bar.SetValue(12);
+  // A held arrow runs on to the end of the range.
+  screen.MouseDown(100 + 170, 212);
+  hold_for(3000);
+  EXPECT_EQ(bar.Value(), 20);
+  screen.MouseUp(100 + 170, 212);
+}
+
 TEST_F(ScreenTest, OnlyWhatChangedIsComposed) {
   a.Show();
   platform::Framebuffer fb;
