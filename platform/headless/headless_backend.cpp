@@ -1,5 +1,8 @@
 #include "platform/headless/headless_backend.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/png_writer.h"
 #include "platform/sdl/ttf_text.h"
@@ -30,6 +33,12 @@ std::optional<InputEvent> HeadlessBackend::WaitEvent(uint64_t deadline_ms) {
     InputEvent ev = events_.front();
     events_.pop_front();
     return ev;
+  }
+  // With no input scripted and nothing scheduled, a real machine would sleep for ever; a test
+  // that gets here would spin instead, so it stops at once and says why.
+  if (deadline_ms == kNoDeadline) {
+    std::fprintf(stderr, "headless backend: waiting for input that no test will send\n");
+    std::abort();
   }
   // Nothing to wait for but time: the clock jumps to the deadline.
   if (deadline_ms != kNoDeadline && deadline_ms > clock_.NowMs()) clock_.SetMs(deadline_ms);
