@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/manual_clock.h"
 #include "shell/sound_channels.h"
 #include "sound/wav_bytes.h"
+#include "support/case_name.h"
 #include "support/test_program.h"
 
 namespace {
@@ -171,11 +171,7 @@ TEST_P(FailedPlay, OnAnEmptyChannelLeavesItEmptyAndSilent) {
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, FailedPlay, testing::ValuesIn(sound_test::BadFiles()),
                          [](const testing::TestParamInfo<sound_test::BadFile>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
+                           return vandrel_test::CaseName(info.param.name);
                          });
 
 TEST_F(SoundChannelTest, AFileChangedOnDiskIsHeardChangedAtItsNextPlay) {

@@ -25,6 +25,8 @@ struct ExpectedSound {
   Pitch pitch;
 };
 
+void PrintTo(const ExpectedSound& sound, std::ostream* out) { *out << sound.name; }
+
 const ExpectedSound kSounds[] = {
     {"STARTUP.WAV", 2300, 2700, Pitch::kRising},  // the start menu waits this long
     {"LOOP.WAV", 900, 1100, Pitch::kAny},

@@ -3,6 +3,7 @@
 // ones that the audio devices must refuse.
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -123,6 +124,9 @@ struct BadFile {
   const char* name;
   void (*make)(const std::filesystem::path& path);
 };
+
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 
 inline const std::vector<BadFile>& BadFiles() {
   static const std::vector<BadFile> files = {

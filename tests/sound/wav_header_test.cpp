@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sound/wav_bytes.h"
+#include "support/case_name.h"
 #include "support/test_program.h"
 
 namespace {
@@ -19,6 +20,8 @@ struct HeaderCase {
   const char* what;
   Bytes bytes;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.what; }
 
 class RefusedHeader : public testing::TestWithParam<HeaderCase> {};
 
@@ -53,13 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"data shorter than it says", RiffWave({FmtChunk({}), DataChunk(100, 200)})},
         HeaderCase{"no whole frame of samples", RiffWave({FmtChunk({}), DataChunk(1)})},
         HeaderCase{"data past the RIFF size",
-                   RiffWave({FmtChunk({}), DataChunk(100)}, /*declared_size=*/4 + 24)}));
+                   RiffWave({FmtChunk({}), DataChunk(100)}, /*declared_size=*/4 + 24)}),
+    [](const testing::TestParamInfo<HeaderCase>& info) {
+      return vandrel_test::CaseName(info.param.what);
+    });
 
 struct LengthCase {
   Format format;
   uint32_t data_bytes;
   uint64_t duration_ms;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* out) {
+  *out << c.data_bytes << " bytes in " << c.duration_ms << " ms";
+}
 
 class WavLength : public testing::TestWithParam<LengthCase> {};
 
