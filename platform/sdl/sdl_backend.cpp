@@ -75,11 +75,13 @@ bool SdlBackend::SetupDisplay(std::string* error) {
   if (driver != nullptr && std::strcmp(driver, "x11") == 0 && !X11HasWindowManager() &&
       SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
     // Nobody to grant full screen: a borderless window as large as the desktop is the same.
-    d.window = SDL_CreateWindow("Vandrel", 0, 0, desktop.w, desktop.h, SDL_WINDOW_BORDERLESS);
+    d.window = SDL_CreateWindow("Vandrel", 0, 0, desktop.w, desktop.h,
+                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
   } else {
     d.window = SDL_CreateWindow("Vandrel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 Framebuffer::kWidth, Framebuffer::kHeight,
-                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
+                                    SDL_WINDOW_SKIP_TASKBAR);
   }
   if (d.window == nullptr) return fail("the game window cannot be opened");
   int win_w = 0, win_h = 0;
