@@ -36,6 +36,13 @@ extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* 
   return result;
 }
 
+extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
+  static auto next = Next<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
+  int result = next(window);
+  ReportOnce();
+  return result;
+}
+
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
   static auto next = Next<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
   next(renderer);
