@@ -35,8 +35,18 @@ echo "headless benchmarks ..." >&2
 steps_per_s=$(grep 'BM_RoundStep4Players_median' "$work/bench.csv" | awk -F, '{print $7}')
 frame_us=$(grep 'BM_ComposeFullFrame_median' "$work/bench.csv" | awk -F, '{printf "%.0f", $4}')
 
-echo "real loop, a 4-player round at 5 ms for 10 s ..." >&2
-"$B/round_loop_probe" >"$work/round.txt" 2>&1
+# Time the host took from this machine while the report ran (a virtual machine's steal time):
+# late wake-ups it causes are the host's, not the game's.
+steal_ticks() { awk '/^cpu / {print $9}' /proc/stat; }
+steal0=$(steal_ticks); wall0=$(date +%s%N)
+
+# Three rounds of 10 s; the table shows the run with the middle p99, the note all three.
+echo "real loop, three 4-player rounds at 5 ms for 10 s each ..." >&2
+for run in 1 2 3; do "$B/round_loop_probe" >"$work/round.$run.txt" 2>&1; done
+p99_of() { sed -n 's/.*lateness: .* p99 \([0-9]*\) us.*/\1/p' "$1"; }
+p99_runs=$(for run in 1 2 3; do p99_of "$work/round.$run.txt"; done | xargs)
+middle=$(for run in 1 2 3; do echo "$(p99_of "$work/round.$run.txt") $run"; done | sort -n | sed -n 2p | cut -d' ' -f2)
+cp "$work/round.$middle.txt" "$work/round.txt"
 echo "real loop, the start menu waiting for 10 s ..." >&2
 "$B/round_loop_probe" --idle >"$work/idle.txt" 2>&1
 steps=$(sed -n 's/.*steps: [0-9]*, \([0-9.]*\) per second.*/\1/p' "$work/round.txt")
@@ -87,3 +97,7 @@ printf '| CPU while a menu waits | %s %% | under 1 %% | %s |\n' "$cpu_menu" "$(o
 printf '| CPU in a 4-player round at 5 ms | %s %% | under 10 %% | %s |\n' "$cpu_round" "$(ok "$cpu_round" "<" 10)"
 printf '| start to first frame (median of 5) | %s ms | under 150 ms | %s |\n' "$first_median" "$(ok "$first_median" "<" 150)"
 printf '| resident memory in a round (peak) | %s MB | under 40 MB | %s |\n' "$((rss_kb / 1024))" "$(ok "$rss_kb" "<" 40960)"
+steal_pct=$(awk -v t="$(( $(steal_ticks) - steal0 ))" -v ns="$(( $(date +%s%N) - wall0 ))" \
+  -v hz="$(getconf CLK_TCK)" -v cpus="$(nproc)" 'BEGIN { printf "%.1f", t / hz / (ns / 1e9 * cpus) * 100 }')
+printf '\nstep lateness p99 of the three rounds: %s us; CPU time taken by the host (steal): %s %%\n' \
+  "$p99_runs" "$steal_pct"
