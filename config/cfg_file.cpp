@@ -33,7 +33,7 @@ void PutValue(std::vector<uint8_t>& bytes, int record, uint32_t value, int width
 // be created, the second must be left alone.
 enum class ReadOutcome { kRead, kMissing, kFailed };
 
-constexpr off_t kLargestReadableFile = 1 << 20;
+constexpr std::size_t kLargestReadableFile = 1 << 20;  // bytes
 
 ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
                           std::string& reason) {
@@ -57,11 +57,12 @@ ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t
   }
   // The records end at a few kilobytes; a huge file is not ours, and reading it whole could
   // exhaust memory. It is left alone like any other unreadable file.
-  if (info.st_size > kLargestReadableFile) {
-    reason = "it is " + std::to_string(info.st_size) + " bytes long, too large to be a settings file";
+  const auto too_large = [&](long long size) {
+    reason = "it is " + std::to_string(size) + " bytes long, too large to be a settings file";
     ::close(fd);
     return ReadOutcome::kFailed;
-  }
+  };
+  if (static_cast<std::size_t>(info.st_size) > kLargestReadableFile) return too_large(info.st_size);
   bytes.clear();
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   uint8_t chunk[8192];
@@ -75,6 +76,8 @@ ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + got);
+    // A file that grew after it was measured is held to the same limit.
+    if (bytes.size() > kLargestReadableFile) return too_large(static_cast<long long>(bytes.size()));
   }
   ::close(fd);
   return ReadOutcome::kRead;

@@ -98,6 +98,6 @@ printf '| CPU in a 4-player round at 5 ms | %s %% | under 10 %% | %s |\n' "$cpu_
 printf '| start to first frame (median of 5) | %s ms | under 150 ms | %s |\n' "$first_median" "$(ok "$first_median" "<" 150)"
 printf '| resident memory in a round (peak) | %s MB | under 40 MB | %s |\n' "$((rss_kb / 1024))" "$(ok "$rss_kb" "<" 40960)"
 steal_pct=$(awk -v t="$(( $(steal_ticks) - steal0 ))" -v ns="$(( $(date +%s%N) - wall0 ))" \
-  -v hz="$(getconf CLK_TCK)" -v cpus="$(nproc)" 'BEGIN { printf "%.1f", t / hz / (ns / 1e9 * cpus) * 100 }')
+  -v hz="$(getconf CLK_TCK)" -v cpus="$(getconf _NPROCESSORS_ONLN)" 'BEGIN { printf "%.1f", t / hz / (ns / 1e9 * cpus) * 100 }')
 printf '\nstep lateness p99 of the three rounds: %s us; CPU time taken by the host (steal): %s %%\n' \
   "$p99_runs" "$steal_pct"

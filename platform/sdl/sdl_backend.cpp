@@ -15,9 +15,16 @@
 
 namespace platform::sdl {
 
-// Where the desktop is no larger than twice the screen, the frame goes straight into the
-// window's own surface (only the changed rectangles, no GPU context, little memory); on larger
-// desktops a renderer scales it up by a whole factor.
+// Where the window is at least the screen's size but less than twice it, the frame goes straight
+// into the window's own surface (only the changed rectangles, no GPU context, little memory);
+// otherwise a renderer scales it: up by a whole factor, or down to fit a smaller desktop.
+namespace {
+// Window pixels the framebuffer's own rows can be copied into unchanged.
+bool IsDirectFormat(Uint32 format) {
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+}  // namespace
+
 struct SdlBackend::Display {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // the direct path
@@ -65,13 +72,21 @@ bool SdlBackend::SetupDisplay(std::string* error) {
     return false;
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display can be opened");
+  // With no display server SDL falls back to drawing into memory, where nobody sees the game;
+  // that counts as no display unless it was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && asked == nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_SetError("no display server was found (is DISPLAY or WAYLAND_DISPLAY set?)");
+    return fail("no display can be opened");
+  }
   // Sharp pixels when the 800 x 600 screen is scaled up to the desktop.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Display& d = *display_;
   SDL_DisplayMode desktop{};
-  const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::strcmp(driver, "x11") == 0 && !X11HasWindowManager() &&
       SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
     // Nobody to grant full screen: a borderless window as large as the desktop is the same.
@@ -90,8 +105,7 @@ bool SdlBackend::SetupDisplay(std::string* error) {
   const Uint32 format = SDL_GetWindowPixelFormat(d.window);
   // Asked only once the format is known to suit: a window that has handed out its surface may
   // not take a renderer any more.
-  if (scale == 1 && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888))
-    FitSurface();
+  if (scale == 1 && IsDirectFormat(format)) FitSurface();
   if (d.surface == nullptr) {
     // No vsync: a due round step must never wait for the display.
     d.renderer = SDL_CreateRenderer(d.window, -1, 0);
@@ -124,7 +138,7 @@ bool SdlBackend::FitSurface() {
   Display& d = *display_;
   // A resized window has a new surface; the old one must not be touched again.
   d.surface = SDL_GetWindowSurface(d.window);
-  if (d.surface == nullptr || d.surface->format->BytesPerPixel != 4) {
+  if (d.surface == nullptr || !IsDirectFormat(d.surface->format->format)) {
     d.surface = nullptr;
     return false;
   }

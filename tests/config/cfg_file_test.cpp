@@ -469,19 +469,29 @@ TEST_F(CfgFileTest, AnUnreadableFileIsNeverWritten) {
   EXPECT_EQ(ReadBytes(File()), CustomImage());
 }
 
-// A sparse file of gigabytes costs no disk, but reading it whole would exhaust memory.
+// A sparse file costs no disk, but reading one of gigabytes whole would exhaust memory. A
+// megabyte is read (the records are at its start); anything larger is left alone.
 TEST_F(CfgFileTest, AHugeFileIsRefusedAndNeverWritten) {
+  const std::uintmax_t mib = std::uintmax_t{1} << 20;
+  for (std::uintmax_t size : {mib + 1, std::uintmax_t{4} << 30}) {
+    SCOPED_TRACE(size);
+    errors_.str("");
+    WriteBytes(File(), CustomImage());
+    fs::resize_file(File(), size);
+    GameSettings settings;
+    EXPECT_FALSE(Config().LoadConfig(settings));
+    EXPECT_EQ(settings, GameSettings{});
+    EXPECT_FALSE(Config().SaveSpeedAndAi(settings));
+    EXPECT_EQ(LineCount(errors_), 2) << errors_.str();
+    EXPECT_NE(errors_.str().find("too large"), std::string::npos) << errors_.str();
+    EXPECT_EQ(fs::file_size(File()), size);
+    EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+  }
   WriteBytes(File(), CustomImage());
-  const std::uintmax_t huge = std::uintmax_t{4} << 30;
-  fs::resize_file(File(), huge);
+  fs::resize_file(File(), mib);
   GameSettings settings;
-  EXPECT_FALSE(Config().LoadConfig(settings));
-  EXPECT_EQ(settings, GameSettings{});
-  EXPECT_FALSE(Config().SaveSpeedAndAi(settings));
-  EXPECT_EQ(LineCount(errors_), 2) << errors_.str();
-  EXPECT_NE(errors_.str().find("too large"), std::string::npos) << errors_.str();
-  EXPECT_EQ(fs::file_size(File()), huge);
-  EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+  EXPECT_TRUE(Config().LoadConfig(settings));
+  EXPECT_EQ(settings, CustomSettings());
 }
 
 // A save replaces the file by renaming; through a link it must land in the file the link names.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/manual_clock.h"
 #include "shell/sound_channels.h"
