@@ -40,12 +40,12 @@ e2e_poll() {
   done
 }
 
-# Starts Xvfb at 800 x 600 on a free display and exports DISPLAY.
+# Starts Xvfb (800 x 600, or $E2E_SCREEN) on a free display and exports DISPLAY.
 e2e_start_xvfb() {
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${E2E_SCREEN:-800x600x24}" -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     if E2E_TIMEOUT=10 e2e_poll_quiet xdotool getdisplaygeometry; then return 0; fi
