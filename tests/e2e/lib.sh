@@ -8,6 +8,7 @@ E2E_WORK=$(mktemp -d /tmp/vandrel-e2e.XXXXXX)
 E2E_GAME_DIR="$E2E_WORK/game"          # the program folder: game, sounds, vandrel.cfg
 E2E_SHOT="$E2E_WORK/shot.png"
 XVFB_PID=""
+WM_PID=""
 GAME_PID=""
 GAME_EXIT=""
 
@@ -24,6 +25,7 @@ e2e_fail() {
 
 e2e_cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$E2E_WORK"
@@ -60,6 +62,14 @@ e2e_poll_quiet() {
     [ "$(date +%s)" -ge "$deadline" ] && return 1
     sleep 0.1
   done
+}
+
+# Starts a window manager (openbox) on the display and waits until it has taken charge.
+e2e_start_wm() {
+  [ -n "$XVFB_PID" ] || e2e_start_xvfb
+  openbox --config-file /dev/null >"$E2E_WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  e2e_poll "the window manager" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 }
 
 # Copies the game and its sounds into a fresh program folder and starts it there.

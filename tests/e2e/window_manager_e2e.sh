@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Under a window manager the game asks for full screen on the desktop as it is, and the
+# manager's close request (Alt+F4) ends it cleanly.
+export E2E_SCREEN=1024x768x24
+source "$(dirname "$0")/lib.sh"
+e2e_start_wm
+e2e_start_game "$1"
+
+wait_for_pixel $((112 + 2)) $((84 + 300)) 404040
+expect_pixel $((112 + 15)) $((84 + 578)) 00FF00 "player 1 pad"
+expect_pixel $((112 - 3)) $((84 + 300)) 000000 "left border"
+window=$(xdotool search --name '^Vandrel$' | head -1)
+[ -n "$window" ] || e2e_fail "no game window"
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
+  e2e_fail "the window is not full screen: $(xprop -id "$window" _NET_WM_STATE)"
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
+  e2e_fail "the window shows in the task bar: $(xprop -id "$window" _NET_WM_STATE)"
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = 1024x768 ] || e2e_fail "window is $geometry, not the desktop's 1024x768"
+
+xdotool key --window "$window" alt+F4
+e2e_wait_exit 0
+e2e_log "full screen under a window manager; Alt+F4 ends with 0"
