@@ -217,7 +217,8 @@ std::vector<double> TwoNoteChirp(int first, int second) {
     const double level = level_lag.Next(0.8 + 0.2 * Exp(-since / 0.02));
     return filter.Process(tone, cutoff, 1.1).low * level * Fade(t, kLength, 0.002, 0.05);
   };
-  return Normalize(Render(kLength, voice), 0.6);
+  // A square wave is dense: at a lower peak it is as loud as the other effects, not louder.
+  return Normalize(Render(kLength, voice), 0.33);
 }
 
 std::vector<double> MakeConfig() { return TwoNoteChirp(7, 14); }  // E5 up to B5
