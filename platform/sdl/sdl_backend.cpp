@@ -11,6 +11,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/ttf_text.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_manager.h"
 
 namespace platform::sdl {
@@ -99,6 +100,7 @@ bool SdlBackend::SetupDisplay(std::string* error) {
                                     SDL_WINDOW_SKIP_TASKBAR);
   }
   if (d.window == nullptr) return fail("the game window cannot be opened");
+  SetWindowIcon(d.window);
   int win_w = 0, win_h = 0;
   SDL_GetWindowSize(d.window, &win_w, &win_h);
   const int scale = std::min(win_w / Framebuffer::kWidth, win_h / Framebuffer::kHeight);
