@@ -28,6 +28,7 @@ e2e_cleanup() {
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
+  chmod -R u+w "$E2E_WORK" 2>/dev/null  # a test may leave a folder read-only
   rm -rf "$E2E_WORK"
 }
 trap e2e_cleanup EXIT

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The game as `cmake --install` lays it out: started through its link on the PATH from another
+# folder, it finds its sounds (the start menu follows the startup sound) and keeps its settings
+# in its own folder, or in the user's configuration folder when it may not write there.
+source "$(dirname "$0")/lib.sh"
+build=$(dirname "$1")
+prefix="$E2E_WORK/prefix"
+cmake --install "$build" --prefix "$prefix" >"$E2E_WORK/install.log" 2>&1 ||
+  e2e_fail "install failed: $(cat "$E2E_WORK/install.log")"
+
+game_dir="$prefix/lib/vandrel"
+[ -L "$prefix/bin/vandrel" ] || e2e_fail "no link bin/vandrel"
+[ "$(ls "$game_dir"/*.WAV | wc -l)" = 10 ] || e2e_fail "the ten sounds are not beside the game"
+grep -q '^Exec=vandrel$' "$prefix/share/applications/vandrel.desktop" || e2e_fail "no desktop entry"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/vandrel.svg" ] || e2e_fail "no icon"
+
+chmod a-w "$game_dir"
+e2e_start_xvfb
+mkdir -p "$E2E_WORK/elsewhere"
+(cd "$E2E_WORK/elsewhere" && XDG_CONFIG_HOME="$E2E_WORK/xdg" SDL_AUDIODRIVER=dummy \
+  exec "$prefix/bin/vandrel" >"$E2E_WORK/game.log" 2>&1) &
+GAME_PID=$!
+wait_for_pixel 172 200 404040   # the start menu's frame: the startup sound was found and ended
+
+if [ "$(id -u)" = 0 ]; then
+  expected="$game_dir/vandrel.cfg"          # permission bits do not stop root
+else
+  expected="$E2E_WORK/xdg/vandrel/vandrel.cfg"
+fi
+e2e_poll "the settings file at $expected" test -s "$expected"
+[ "$(stat -c %s "$expected")" = 5380 ] || e2e_fail "settings file is $(stat -c %s "$expected") bytes"
+chmod u+w "$game_dir"
+e2e_log "installed game runs from $prefix; settings in $expected"
