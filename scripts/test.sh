@@ -16,6 +16,21 @@ echo "== tests"
 (cd build && ctest --output-on-failure -j2 --timeout 600) | tee build/ctest.log
 summary+=("$(grep -E 'tests passed|tests failed' build/ctest.log | tail -1)")
 
+# Root passes every permission check, so the settings-file tests of read-only and unreadable
+# files can only skip under it; they run again here as an unprivileged user.
+unprivileged=0
+if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+  echo "== settings-file tests as an unprivileged user"
+  solo=$(mktemp -d)
+  chmod 755 "$solo"
+  cp build/vandrel_tests "$solo/"
+  runuser -u nobody -- "$solo/vandrel_tests" --gtest_filter='CfgFileTest.*:ConfigLocationTest.*' \
+    --gtest_brief=1 | tee "$solo/log"
+  unprivileged=$(sed -n 's/.*PASSED  \] \([0-9]*\) test.*/\1/p' "$solo/log")
+  summary+=("as nobody: ${unprivileged} settings-file tests passed")
+  rm -rf "$solo"
+fi
+
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DVANDREL_SANITIZE=ON -DVANDREL_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
@@ -44,4 +59,4 @@ for log in build/ctest.log build-asan/ctest.log; do
   n=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
   total=$((total + ${n:-0}))
 done
-echo "all: $((total + 2)) passed, 0 failed"
+echo "all: $((total + unprivileged + 2)) passed, 0 failed"
