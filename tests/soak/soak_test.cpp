@@ -91,7 +91,9 @@ TEST(Soak, RandomRoundsKeepEveryInvariant) {
     h.Run(2000);
     ASSERT_TRUE(program.form3->window.Visible());
     ASSERT_FALSE(AnimationsRunning(form1));
-    if (r % 50 == 0) ASSERT_FALSE(FieldHasWhite(form1.arena));
+    if (r % 50 == 0) {
+      ASSERT_FALSE(FieldHasWhite(form1.arena));
+    }
   }
   RecordProperty("steps", static_cast<int>(steps));
 }
