@@ -35,6 +35,7 @@ struct SdlBackend::Display {
   SDL_Renderer* renderer = nullptr;  // the scaled path
   SDL_Texture* texture = nullptr;
   bool has_focus = true;
+  bool own_focus = false;  // no window manager: the game takes the keyboard focus itself
   bool button_held = false;  // the left button went down on the screen and is not yet up
 };
 
@@ -91,6 +92,7 @@ bool SdlBackend::SetupDisplay(std::string* error) {
   if (driver != nullptr && std::strcmp(driver, "x11") == 0 && !X11HasWindowManager() &&
       SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
     // Nobody to grant full screen: a borderless window as large as the desktop is the same.
+    d.own_focus = true;
     d.window = SDL_CreateWindow("Vandrel", 0, 0, desktop.w, desktop.h,
                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
   } else {
@@ -218,6 +220,11 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: ev.type = InputEvent::Type::Quit; return ev;
           case SDL_WINDOWEVENT_FOCUS_GAINED: display_->has_focus = true; break;
+          case SDL_WINDOWEVENT_SHOWN:
+            // Mapped again (after a switch of virtual terminal, say): with nobody to hand the
+            // keyboard back, the game asks for it.
+            if (display_->own_focus) SDL_SetWindowInputFocus(display_->window);
+            break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             display_->has_focus = false;
             // Its release goes to another window: end the press here, where no label is, so
@@ -255,6 +262,8 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
         // A release outside still ends the press; a press outside is dropped.
         ev.x = e.button.x - display_->offset_x;
         ev.y = e.button.y - display_->offset_y;
+        if (e.type == SDL_MOUSEBUTTONDOWN && display_->own_focus && !display_->has_focus)
+          SDL_SetWindowInputFocus(display_->window);  // a click takes the keyboard back
         if (e.type == SDL_MOUSEBUTTONDOWN && !inside(ev.x, ev.y)) break;
         if (e.type == SDL_MOUSEBUTTONUP && !display_->button_held) break;
         display_->button_held = e.type == SDL_MOUSEBUTTONDOWN;
