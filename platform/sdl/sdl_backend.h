@@ -6,9 +6,10 @@
 
 namespace platform::sdl {
 
-// The real machine through SDL2: one borderless full-screen window at the desktop's own
-// resolution showing the 800 x 600 screen scaled with nearest-neighbour sampling and black
-// borders. The desktop's mode is never changed.
+class SdlDisplay;
+
+// The real machine through SDL2: the clock, the game window (SdlDisplay), pointer and key events,
+// the keyboard's state, sound and text.
 class SdlBackend : public Backend {
  public:
   SdlBackend();
@@ -30,13 +31,11 @@ class SdlBackend : public Backend {
  private:
   // Microseconds since the backend started; the game's clock is this in whole milliseconds.
   uint64_t NowUs() const;
-  // Takes the window's surface for the direct path, centres the screen in it and blackens the
-  // borders; false when the surface is missing or not 32 bits a pixel.
-  bool FitSurface();
 
-  struct Display;
+  struct InputState;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::unique_ptr<Display> display_;
+  std::unique_ptr<SdlDisplay> display_;
+  std::unique_ptr<InputState> input_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TextRasterizer> text_;
   std::string folder_;

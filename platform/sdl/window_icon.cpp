@@ -60,8 +60,8 @@ void SetWindowIcon(SDL_Window* window) {
   icon.Stroke(5, 11, 8, 11, 0xFF8080FF);
   icon.Stroke(26, 24, 26, 28, 0xFFFFFF80);
   icon.Ring(23, 18, 4, 0xFFFFFFFF);  // where player 1 met a trail
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      icon.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), kSize, kSize, 32,
+                                                            kSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return;  // the window simply keeps the desktop's default icon
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
