@@ -17,6 +17,8 @@ class SoundData {
 class AudioDevice {
  public:
   static constexpr int kChannels = 14;
+  // Channels outside 0 to kChannels - 1 are ignored by every operation.
+  static constexpr bool ValidChannel(int channel) { return channel >= 0 && channel < kChannels; }
   virtual ~AudioDevice() = default;
 
   // Reads the whole file at path as a RIFF WAVE file; nullptr when there is no device or the file

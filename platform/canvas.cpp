@@ -3,7 +3,7 @@
 namespace platform {
 
 Canvas::Canvas(Framebuffer& fb, Rect clip)
-    : fb_(fb), clip_(clip.Intersect({0, 0, Framebuffer::kWidth, Framebuffer::kHeight})) {}
+    : fb_(fb), clip_(clip.Intersect(Framebuffer::kBounds)) {}
 
 void Canvas::Fill(const Rect& r, Color c) {
   Rect a = r.Intersect(clip_);

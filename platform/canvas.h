@@ -12,6 +12,7 @@ namespace platform {
 struct Framebuffer {
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
+  static constexpr Rect kBounds{0, 0, kWidth, kHeight};
   std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight, 0xFF000000u);
 
   uint32_t At(int x, int y) const { return pixels[y * kWidth + x]; }

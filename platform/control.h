@@ -38,6 +38,8 @@ class Control {
   virtual void MouseMove(int /*x*/, int /*y*/, bool /*button_down*/) {}
   virtual void MouseDown(int /*x*/, int /*y*/) {}
   virtual void MouseUp(int /*x*/, int /*y*/) {}
+  // A press and a release on this control while it stayed shown.
+  virtual void Click() {}
 
  protected:
   // Marks the control's area as changed, so the compositor redraws it.

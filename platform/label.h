@@ -38,6 +38,9 @@ class Label : public Control {
   void Draw(DrawContext& ctx) const override;
   bool TakesMouse() const override { return true; }
   void MouseMove(int x, int y, bool button_down) override;
+  void Click() override {
+    if (on_click) on_click();
+  }
 
  private:
   std::string text_;

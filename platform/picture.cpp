@@ -13,16 +13,22 @@ void Picture::Clear() {
 }
 
 void Picture::SetPixel(int x, int y, Color c) {
-  if (x < 0 || y < 0 || x >= FieldWidth() || y >= FieldHeight()) return;
-  pixels_[y * FieldWidth() + x] = c;
+  if (!InField(x, y)) return;
+  Put(x, y, c);
   Invalidate({Bounds().x + x, Bounds().y + y, 1, 1});
 }
 
 void Picture::DrawBox(int x1, int y1, int x2, int y2, Color c) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
+  // Only the part inside the field is painted and redrawn.
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, FieldWidth() - 1);
+  y2 = std::min(y2, FieldHeight() - 1);
+  if (x1 > x2 || y1 > y2) return;
   for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) Put(x, y, c);
+    std::fill_n(pixels_.begin() + y * FieldWidth() + x1, x2 - x1 + 1, c);
   Invalidate({Bounds().x + x1, Bounds().y + y1, x2 - x1 + 1, y2 - y1 + 1});
 }
 

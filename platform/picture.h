@@ -19,7 +19,7 @@ class Picture : public Control {
   void Clear();
   // The colour at (x, y); -1 for any point outside the field.
   int32_t ReadPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= FieldWidth() || y >= FieldHeight()) return -1;
+    if (!InField(x, y)) return -1;
     return static_cast<int32_t>(pixels_[y * FieldWidth() + x]);
   }
   // A point outside the field changes nothing.
@@ -36,9 +36,11 @@ class Picture : public Control {
   void Draw(DrawContext& ctx) const override;
 
  private:
+  bool InField(int x, int y) const {
+    return x >= 0 && y >= 0 && x < FieldWidth() && y < FieldHeight();
+  }
   void Put(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= FieldWidth() || y >= FieldHeight()) return;
-    pixels_[y * FieldWidth() + x] = c;
+    if (InField(x, y)) pixels_[y * FieldWidth() + x] = c;
   }
 
   std::vector<Color> pixels_;

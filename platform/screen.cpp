@@ -7,7 +7,8 @@ namespace platform {
 Window& Screen::CreateWindow(std::string name, int width, int height) {
   windows_.push_back(std::make_unique<Window>(*this, std::move(name), width, height));
   Window& w = *windows_.back();
-  if (windows_.size() > 1) z_order_.push_back(&w);
+  // The game window is the first and stays at the bottom: Raise never moves it.
+  z_order_.push_back(&w);
   return w;
 }
 
@@ -23,16 +24,13 @@ bool Screen::Raise(Window& w) {
 Window* Screen::TopmostAt(int x, int y) const {
   for (auto it = z_order_.rbegin(); it != z_order_.rend(); ++it)
     if ((*it)->Visible() && (*it)->Bounds().Contains(x, y)) return *it;
-  Window* game = GameWindow();
-  if (game != nullptr && game->Visible() && game->Bounds().Contains(x, y)) return game;
   return nullptr;
 }
 
 Window* Screen::Focus() const {
   for (auto it = z_order_.rbegin(); it != z_order_.rend(); ++it)
     if ((*it)->Visible()) return *it;
-  Window* game = GameWindow();
-  return game != nullptr && game->Visible() ? game : nullptr;
+  return nullptr;
 }
 
 void Screen::MouseMove(int x, int y) {
@@ -71,8 +69,7 @@ void Screen::MouseUp(int x, int y) {
   Window* w = TopmostAt(x, y);
   if (w == nullptr || w != &pw || !pw.Visible()) return;
   if (w->ControlAt(x - w->Left(), y - w->Top()) != pressed) return;
-  if (auto* label = dynamic_cast<Label*>(pressed); label != nullptr && label->on_click)
-    label->on_click();
+  pressed->Click();
 }
 
 void Screen::KeyPress(int char_code) {
@@ -86,10 +83,8 @@ std::vector<Rect> Screen::Compose(Framebuffer& fb) {
   for (const Rect& r : rects) {
     Canvas canvas(fb, r);
     canvas.Fill(r, kBlack);
-    Window* game = GameWindow();
-    if (game != nullptr && game->Visible()) game->Draw(canvas, text_);
-    for (Window* p : z_order_)
-      if (p->Visible()) p->Draw(canvas, text_);
+    for (Window* w : z_order_)
+      if (w->Visible()) w->Draw(canvas, text_);
   }
   return rects;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ class Screen {
 
   TimerQueue& timers() const { return timers_; }
   Window* GameWindow() const { return windows_.empty() ? nullptr : windows_.front().get(); }
-  // Panels from bottom to top.
-  const std::vector<Window*>& panels() const { return z_order_; }
+  // Panels from bottom to top (the game window, always at the bottom, left out).
+  std::span<Window* const> panels() const {
+    return std::span<Window* const>(z_order_).subspan(z_order_.empty() ? 0 : 1);
+  }
   Window* TopmostAt(int x, int y) const;
   Window* Focus() const;
 
@@ -37,8 +40,8 @@ class Screen {
   void KeyPress(int char_code);
 
   // Composition.
-  void Invalidate(const Rect& r) { dirty_.Add(r.Intersect({0, 0, Framebuffer::kWidth, Framebuffer::kHeight})); }
-  void InvalidateAll() { Invalidate({0, 0, Framebuffer::kWidth, Framebuffer::kHeight}); }
+  void Invalidate(const Rect& r) { dirty_.Add(r.Intersect(Framebuffer::kBounds)); }
+  void InvalidateAll() { Invalidate(Framebuffer::kBounds); }
   bool NeedsCompose() const { return !dirty_.Empty(); }
   // Redraws the changed parts into fb; returns them.
   std::vector<Rect> Compose(Framebuffer& fb);
@@ -56,7 +59,7 @@ class Screen {
   TimerQueue& timers_;
   TextRasterizer& text_;
   std::vector<std::unique_ptr<Window>> windows_;
-  std::vector<Window*> z_order_;
+  std::vector<Window*> z_order_;  // bottom to top: the game window, then the panels
   DirtyRegion dirty_;
   bool button_down_ = false;
   Control* pressed_ = nullptr;  // where the button went down

@@ -2,8 +2,8 @@
 
 namespace platform {
 
-Timer::Timer(TimerQueue& queue, int order, int interval_ms, std::function<void()> handler)
-    : on_tick(std::move(handler)), queue_(queue), order_(order), interval_ms_(interval_ms) {}
+Timer::Timer(TimerQueue& queue, int interval_ms, std::function<void()> handler)
+    : on_tick(std::move(handler)), queue_(queue), interval_ms_(AtLeastOne(interval_ms)) {}
 
 void Timer::Restart() {
   base_ms_ = queue_.clock().NowMs();
@@ -17,7 +17,7 @@ void Timer::SetEnabled(bool enabled) {
 }
 
 void Timer::SetInterval(int interval_ms) {
-  if (interval_ms < 1) interval_ms = 1;
+  interval_ms = AtLeastOne(interval_ms);
   if (interval_ms == interval_ms_) return;
   interval_ms_ = interval_ms;
   if (enabled_) Restart();
@@ -30,8 +30,7 @@ void Timer::SkipTo(uint64_t now_ms) {
 }
 
 Timer& TimerQueue::Create(int interval_ms, std::function<void()> on_tick) {
-  timers_.push_back(std::make_unique<Timer>(*this, static_cast<int>(timers_.size()),
-                                            interval_ms < 1 ? 1 : interval_ms, std::move(on_tick)));
+  timers_.push_back(std::make_unique<Timer>(*this, interval_ms, std::move(on_tick)));
   return *timers_.back();
 }
 

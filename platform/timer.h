@@ -15,7 +15,7 @@ class TimerQueue;
 // without drift: the k-th tick after enabling is due at enable time + k * interval.
 class Timer {
  public:
-  Timer(TimerQueue& queue, int order, int interval_ms, std::function<void()> on_tick);
+  Timer(TimerQueue& queue, int interval_ms, std::function<void()> on_tick);
 
   std::function<void()> on_tick;
   // A watcher whose ticks can do nothing for now may say so: while this answers true the loop
@@ -26,7 +26,7 @@ class Timer {
   // Enabling an enabled timer changes nothing; the first tick comes one interval after enabling.
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
-  // A new interval on an enabled timer restarts its schedule from now.
+  // A new interval on an enabled timer restarts its schedule from now. Below 1 ms counts as 1.
   void SetInterval(int interval_ms);
   int Interval() const { return interval_ms_; }
   uint64_t NextDueMs() const { return base_ms_ + (ticks_ + 1) * static_cast<uint64_t>(interval_ms_); }
@@ -38,8 +38,9 @@ class Timer {
   // Moves the schedule past ticks skipped while idle, so none of them comes in a burst.
   void SkipTo(uint64_t now_ms);
 
+  static int AtLeastOne(int interval_ms) { return interval_ms < 1 ? 1 : interval_ms; }
+
   TimerQueue& queue_;
-  int order_;
   int interval_ms_;
   bool enabled_ = false;
   uint64_t base_ms_ = 0;

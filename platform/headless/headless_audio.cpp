@@ -32,8 +32,6 @@ class HeadlessAudioDevice::Sound : public SoundData {
 
 namespace {
 
-bool ValidChannel(int channel) { return channel >= 0 && channel < AudioDevice::kChannels; }
-
 std::string_view FileName(std::string_view path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);

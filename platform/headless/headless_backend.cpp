@@ -41,7 +41,7 @@ std::optional<InputEvent> HeadlessBackend::WaitEvent(uint64_t deadline_ms) {
     std::abort();
   }
   // Nothing to wait for but time: the clock jumps to the deadline.
-  if (deadline_ms != kNoDeadline && deadline_ms > clock_.NowMs()) clock_.SetMs(deadline_ms);
+  if (deadline_ms > clock_.NowMs()) clock_.SetMs(deadline_ms);
   return std::nullopt;
 }
 

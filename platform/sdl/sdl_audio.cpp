@@ -16,8 +16,6 @@ constexpr int kSampleRate = 44100;  // the rate our sound files are made at: no 
 // underruns on a busy machine; 4096 would be audibly late.
 constexpr int kBufferSamples = 1024;
 
-bool ValidChannel(int channel) { return channel >= 0 && channel < AudioDevice::kChannels; }
-
 void ReportNoDevice(const char* step) {
   std::fprintf(stderr, "vandrel: no audio device (%s: %s); the game runs without sound\n", step,
                SDL_GetError());

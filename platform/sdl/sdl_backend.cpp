@@ -14,14 +14,8 @@
 
 namespace platform::sdl {
 
-// What the pointer and the keyboard are doing, as far as the game must remember it.
-struct SdlBackend::InputState {
-  bool has_focus = true;
-  bool button_held = false;  // the left button went down on the screen and is not yet up
-};
-
 SdlBackend::SdlBackend()
-    : display_(std::make_unique<SdlDisplay>()), input_(std::make_unique<InputState>()) {
+    : display_(std::make_unique<SdlDisplay>()) {
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   if (char* base = SDL_GetBasePath()) {
     folder_ = base;
@@ -50,14 +44,13 @@ uint64_t SdlBackend::NowUs() const {
 uint64_t SdlBackend::NowMs() const { return NowUs() / 1000; }
 
 bool SdlBackend::SetupDisplay(std::string* error) {
-  if (!display_->Open(error)) return false;
-  frame_period_ms_ = display_->FramePeriodMs();
-  return true;
+  return display_->Open(error);
 }
 
 void SdlBackend::RestoreDisplay() {
   display_->Close();
-  *input_ = InputState{};
+  has_focus_ = true;
+  button_held_ = false;
 }
 
 namespace {
@@ -112,10 +105,8 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
     }
     if (got == 0) continue;
     InputEvent ev;
-    auto inside = [](int x, int y) {
-      // Pointer positions in the black borders around the scaled screen are dropped.
-      return x >= 0 && y >= 0 && x < Framebuffer::kWidth && y < Framebuffer::kHeight;
-    };
+    // Pointer positions in the black borders around the scaled screen are dropped.
+    auto inside = [](int x, int y) { return Framebuffer::kBounds.Contains(x, y); };
     switch (e.type) {
       case SDL_QUIT:
         ev.type = InputEvent::Type::Quit;
@@ -126,7 +117,7 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
             ev.type = InputEvent::Type::Quit;
             return ev;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-            input_->has_focus = true;
+            has_focus_ = true;
             break;
           case SDL_WINDOWEVENT_SHOWN:
             // Mapped again (after a switch of virtual terminal, say): with nobody to hand the
@@ -134,11 +125,11 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
             if (display_->OwnsFocus()) SDL_SetWindowInputFocus(display_->window());
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            input_->has_focus = false;
+            has_focus_ = false;
             // Its release goes to another window: end the press here, where no label is, so
             // that a held scroll bar stops and nothing is clicked.
-            if (input_->button_held) {
-              input_->button_held = false;
+            if (button_held_) {
+              button_held_ = false;
               ev.type = InputEvent::Type::MouseUp;
               ev.x = ev.y = -1;
               return ev;
@@ -171,11 +162,11 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
         // A release outside still ends the press; a press outside is dropped.
         ev.x = e.button.x - display_->offset_x();
         ev.y = e.button.y - display_->offset_y();
-        if (e.type == SDL_MOUSEBUTTONDOWN && display_->OwnsFocus() && !input_->has_focus)
+        if (e.type == SDL_MOUSEBUTTONDOWN && display_->OwnsFocus() && !has_focus_)
           SDL_SetWindowInputFocus(display_->window());  // a click takes the keyboard back
         if (e.type == SDL_MOUSEBUTTONDOWN && !inside(ev.x, ev.y)) break;
-        if (e.type == SDL_MOUSEBUTTONUP && !input_->button_held) break;
-        input_->button_held = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.type == SDL_MOUSEBUTTONUP && !button_held_) break;
+        button_held_ = e.type == SDL_MOUSEBUTTONDOWN;
         ev.type =
             e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
         return ev;
@@ -195,6 +186,8 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
   }
 }
 
+int SdlBackend::FramePeriodMs() const { return display_->FramePeriodMs(); }
+
 void SdlBackend::Present(const Framebuffer& fb, const std::vector<Rect>& changed) {
   display_->Present(fb, changed);
 }
@@ -202,12 +195,10 @@ void SdlBackend::Present(const Framebuffer& fb, const std::vector<Rect>& changed
 void SdlBackend::Pause(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
 
 void SdlBackend::ReadKeyboard(KeyboardState& state) {
-  state.fill(0);
   SDL_PumpEvents();
   // Without the focus SDL may keep keys "held": read all keys as up until it returns.
-  if (!display_->IsOpen() || !input_->has_focus) return;
   int count = 0;
-  const Uint8* keys = SDL_GetKeyboardState(&count);
+  const Uint8* keys = display_->IsOpen() && has_focus_ ? SDL_GetKeyboardState(&count) : nullptr;
   FillKeyboardState(keys, count, state.data());
 }
 

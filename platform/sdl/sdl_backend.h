@@ -20,7 +20,7 @@ class SdlBackend : public Backend {
   void RestoreDisplay() override;
   std::optional<InputEvent> WaitEvent(uint64_t deadline_ms) override;
   void Present(const Framebuffer& fb, const std::vector<Rect>& changed) override;
-  int FramePeriodMs() const override { return frame_period_ms_; }
+  int FramePeriodMs() const override;
   void Pause(int ms) override;
   void ReadKeyboard(KeyboardState& state) override;
   AudioDevice& Audio() override;
@@ -32,14 +32,13 @@ class SdlBackend : public Backend {
   // Microseconds since the backend started; the game's clock is this in whole milliseconds.
   uint64_t NowUs() const;
 
-  struct InputState;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::unique_ptr<SdlDisplay> display_;
-  std::unique_ptr<InputState> input_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TextRasterizer> text_;
   std::string folder_;
-  int frame_period_ms_ = 16;
+  bool has_focus_ = true;
+  bool button_held_ = false;  // the left button went down on the screen and is not yet up
 };
 
 }  // namespace platform::sdl
