@@ -9,9 +9,9 @@ class TextRasterizer;
 
 // What a control needs to draw itself.
 struct DrawContext {
-  Canvas& canvas;         // clipped to the window and the area being composed
+  Canvas& canvas;  // clipped to the window and the area being composed
   TextRasterizer& text;
-  int origin_x;           // the window's top-left corner in screen pixels
+  int origin_x;  // the window's top-left corner in screen pixels
   int origin_y;
 };
 

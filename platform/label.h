@@ -20,7 +20,7 @@ class Label : public Control {
     std::optional<Color> background;  // none: transparent
     Align align = Align::Left;
     Font font = Font::Menu;
-    std::optional<Color> border;      // a thin one-pixel frame
+    std::optional<Color> border;  // a thin one-pixel frame
   };
 
   Label(Window& window, Rect bounds, std::string text, Style style);

@@ -29,7 +29,9 @@ class Timer {
   // A new interval on an enabled timer restarts its schedule from now. Below 1 ms counts as 1.
   void SetInterval(int interval_ms);
   int Interval() const { return interval_ms_; }
-  uint64_t NextDueMs() const { return base_ms_ + (ticks_ + 1) * static_cast<uint64_t>(interval_ms_); }
+  uint64_t NextDueMs() const {
+    return base_ms_ + (ticks_ + 1) * static_cast<uint64_t>(interval_ms_);
+  }
 
  private:
   friend class TimerQueue;

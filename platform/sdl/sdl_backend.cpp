@@ -14,8 +14,7 @@
 
 namespace platform::sdl {
 
-SdlBackend::SdlBackend()
-    : display_(std::make_unique<SdlDisplay>()) {
+SdlBackend::SdlBackend() : display_(std::make_unique<SdlDisplay>()) {
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   if (char* base = SDL_GetBasePath()) {
     folder_ = base;
@@ -43,9 +42,7 @@ uint64_t SdlBackend::NowUs() const {
 
 uint64_t SdlBackend::NowMs() const { return NowUs() / 1000; }
 
-bool SdlBackend::SetupDisplay(std::string* error) {
-  return display_->Open(error);
-}
+bool SdlBackend::SetupDisplay(std::string* error) { return display_->Open(error); }
 
 void SdlBackend::RestoreDisplay() {
   display_->Close();
