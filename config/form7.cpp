@@ -83,8 +83,8 @@ void Form7::SelectDirection(int slot) {
   const int selected = DirectionItemOf(slot);
   for (const DirectionItem& direction : kDirectionItems) {
     platform::MenuItem item = items.Item(direction.layout.number);
-    item.label.SetTextColor(platform::kItemTextNormal);
-    item.box.SetFill(item.number == selected ? kSelectedFill : platform::kItemFillNormal);
+    item.PaintNormal();
+    if (item.number == selected) item.box.SetFill(kSelectedFill);
   }
   SelectedSlot = static_cast<uint8_t>(slot);
   Timer1.SetEnabled(true);
@@ -93,17 +93,16 @@ void Form7::SelectDirection(int slot) {
 void Form7::CaptureKey(uint8_t slot) {
   platform::KeyboardState state{};
   keyboards_.Poll(1, state);
-  const KeyMod::KeyTable& table = key_table_;
+  if (slot < 1 || slot > 4) return;
   const bool has_player = ConfigPlayer >= 1 && ConfigPlayer <= 4;
   for (int i = 0; i <= 255; ++i) {
-    // Unlisted codes are passed over without looking at the keyboard.
-    const std::optional<uint8_t> code = table.KeyCodeOf(static_cast<uint8_t>(i));
-    if (!code) continue;
-    if (!platform::IsKeyDown(state, *code)) continue;
-    if (slot < 1 || slot > 4) continue;
+    // A listed column's code is the column itself (as steering reads it); unlisted ones are
+    // passed over.
+    const auto code = static_cast<uint8_t>(i);
+    if (!key_table_.IsListed(code) || !platform::IsKeyDown(state, code)) continue;
     // No early stop: with several keys down the highest code is stored last and wins.
-    KeyBox(slot).SetText(table.NameOf(static_cast<uint8_t>(i)));
-    if (has_player) settings_.KeysOf(ConfigPlayer)[slot] = *code;
+    KeyBox(slot).SetText(key_table_.NameOf(code));
+    if (has_player) settings_.KeysOf(ConfigPlayer)[slot] = code;
   }
 }
 

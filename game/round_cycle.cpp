@@ -2,9 +2,8 @@
 
 #include "game/crash_animation.h"
 
-RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step_in,
-                       platform::SoundChannel& loop_channel)
-    : step(step_in), form1_(form1), form3_(form3), round_(round), loop_channel_(loop_channel) {
+RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step_in)
+    : step(step_in), form1_(form1), form3_(form3), round_(round) {
   form1_.Runner.on_tick = [this] { step.StepRound(); };
   for (int p = 1; p <= 4; ++p) {
     form1_.CrashTimer(p).on_tick = [this, p] {
@@ -23,6 +22,5 @@ void RoundCycle::WartenTick() {
 void RoundCycle::AbortRound() {
   form1_.Runner.SetEnabled(false);
   if (show_form2) show_form2();
-  loop_channel_.StopAndRewind();
-  round_.LoopStarted = false;
+  step.StopLoop();
 }

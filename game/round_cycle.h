@@ -5,15 +5,13 @@
 #include "game/form3.h"
 #include "game/player.h"
 #include "game/round_step.h"
-#include "platform/sound_channel.h"
 
 // The game window's side of the round cycle: Runner steps the round, DeadPA to DeadPD animate
 // the crashes, Warten brings the prompt back after a round, and the invisible Label10 aborts.
 class RoundCycle {
  public:
   // Wires the timers of form1 and the Click event of its Label10.
-  RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step,
-             platform::SoundChannel& loop_channel);
+  RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step);
   RoundCycle(const RoundCycle&) = delete;
   RoundCycle& operator=(const RoundCycle&) = delete;
 
@@ -31,5 +29,4 @@ class RoundCycle {
   Form1& form1_;
   Form3& form3_;
   RoundModel& round_;
-  platform::SoundChannel& loop_channel_;
 };

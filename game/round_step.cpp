@@ -101,7 +101,11 @@ void RoundStep::StepRound() {
 
 void RoundStep::EndRound() {
   form1_.Runner.SetEnabled(false);
+  StopLoop();
+  form1_.Warten.SetEnabled(true);
+}
+
+void RoundStep::StopLoop() {
   loop_channel_.StopAndRewind();
   round_.LoopStarted = false;
-  form1_.Warten.SetEnabled(true);
 }

@@ -18,6 +18,8 @@ class RoundStep {
   void StepRound();
   // Runner off, the loop sound stopped, and Warten on: the prompt returns two seconds later.
   void EndRound();
+  // The loop sound stopped and rewound; the next step starts it again.
+  void StopLoop();
 
  private:
   RoundModel& round_;

@@ -3,16 +3,12 @@
 namespace DIModule {
 
 void Keyboards::CreateKeyboards(platform::Backend& backend) {
-  backend_ = &backend;
   // Every device reads the same keyboard in the background, shared with other programs, so
   // acquiring cannot be refused here.
-  acquired_.fill(true);
+  backend_ = &backend;
 }
 
-void Keyboards::ReleaseKeyboards() {
-  for (int device = 1; device <= kDeviceCount; ++device) acquired_[device - 1] = false;
-  backend_ = nullptr;
-}
+void Keyboards::ReleaseKeyboards() { backend_ = nullptr; }
 
 void Keyboards::Poll(int device, platform::KeyboardState& state) {
   if (!Acquired(device)) {

@@ -25,7 +25,10 @@ class Keyboards {
   void CreateKeyboards(platform::Backend& backend);
   // Unacquires devices 1 to 4, then drops them; afterwards every poll reads all keys up.
   void ReleaseKeyboards();
-  bool Acquired(int device) const { return backend_ != nullptr && acquired_[device - 1]; }
+  // Devices are acquired together when created and released together.
+  bool Acquired(int device) const {
+    return backend_ != nullptr && device >= 1 && device <= kDeviceCount;
+  }
 
   // Acquires device 1 to 4 and reads a fresh keyboard state into state. A device that is not
   // there (never created, or released) reads every key as up, so play goes on without steering
@@ -34,7 +37,6 @@ class Keyboards {
 
  private:
   platform::Backend* backend_ = nullptr;
-  std::array<bool, kDeviceCount> acquired_{};
 };
 
 // What steering reads and writes, all owned by the Program.

@@ -23,11 +23,12 @@ Program::Program(platform::Backend& backend_in)
   form1->ST_Start.on_tick = [this] { shell::StartupTick(*this); };
   shell::CreatePanelsBeforePrompt(*this);
   form3 = std::make_unique<Form3>(screen, *form1, round, settings, PanelChannel(3));
-  DIModule::Steering steering{keyboards, KeyTable, settings, form1->Runner, round,
-                              {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3), &TurnChannel(4)}};
+  DIModule::Steering steering{
+      keyboards, KeyTable,
+      settings,  form1->Runner,
+      round,     {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3), &TurnChannel(4)}};
   round_cycle = std::make_unique<RoundCycle>(
-      *form1, *form3, round, RoundStep(round, *form1, steering, LoopChannel(), DerezChannel()),
-      LoopChannel());
+      *form1, *form3, round, RoundStep(round, *form1, steering, LoopChannel(), DerezChannel()));
   shell::CreatePanelsAfterPrompt(*this);
   // Esc on the prompt and the abort spot lead to the start menu.
   form3->show_form2 = [this] { form2->window.Show(); };
