@@ -10,6 +10,7 @@ Form2::Form2(Program& program)
     : window(platform::CreatePanel(program.screen, "Form2")),
       items(window, program.PanelChannel(2)),
       Timer1(window.AddTimer(kExitWatchMs, [this] { WatchExit(); })),
+      panel_channel_(program.PanelChannel(2)),
       program_(program) {
   items.Add(platform::StackedItem(1, "Start SinglePlayer Game"), [this] { StartSinglePlayer(); });
   items.Add(platform::StackedItem(2, "Start MultiPlayer Game"), [this] { OpenMultiPlayer(); });
@@ -22,26 +23,26 @@ Form2::Form2(Program& program)
 }
 
 void Form2::StartSinglePlayer() {
-  program_.PanelChannel(2).PlaySound("MSTART.WAV");
+  panel_channel_.PlaySound("MSTART.WAV");
   program_.round.GameMode = SinglePlayer;
   program_.round.PlayerCount = 1;
   platform::ShowInsteadOf(program_.form3->window, window);
 }
 
 void Form2::OpenMultiPlayer() {
-  program_.PanelChannel(2).PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound("CONFIG.WAV");
   platform::ShowInsteadOf(program_.form5->window, window);
 }
 
 void Form2::OpenOptions() {
-  program_.PanelChannel(2).PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound("CONFIG.WAV");
   platform::ShowInsteadOf(program_.form4->window, window);
 }
 
 void Form2::TerminateGame() {
   items.Item(4).label.SetText("End Of Line ...");
   // The channel's arm hook enables Timer1 again.
-  program_.PanelChannel(2).PlaySound("EXIT.WAV");
+  panel_channel_.PlaySound("EXIT.WAV");
   window.Repaint();
   // Input that arrives meanwhile waits; the exit sound plays on.
   program_.backend.Pause(kExitPauseMs);
@@ -49,5 +50,5 @@ void Form2::TerminateGame() {
 }
 
 void Form2::WatchExit() {
-  if (ExitRequested && !program_.PanelChannel(2).IsPlaying()) program_.form1->window.Unload();
+  if (ExitRequested && !panel_channel_.IsPlaying()) program_.form1->window.Unload();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/menu_item.h"
+#include "platform/sound_channel.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
@@ -28,5 +29,7 @@ class Form2 {
   void TerminateGame();
   void WatchExit();
 
+  // Its own channel: every sound of the panel plays here.
+  platform::SoundChannel& panel_channel_;
   Program& program_;
 };

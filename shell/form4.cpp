@@ -9,6 +9,7 @@
 Form4::Form4(Program& program)
     : window(platform::CreatePanel(program.screen, "Form4")),
       items(window, program.PanelChannel(4)),
+      panel_channel_(program.PanelChannel(4)),
       program_(program) {
   items.Add(platform::StackedItem(1, "Config Control Options"), [this] { OpenControlOptions(); });
   items.Add(platform::StackedItem(2, "Config A.I. and Speed Options"),
@@ -18,12 +19,12 @@ Form4::Form4(Program& program)
 }
 
 void Form4::OpenControlOptions() {
-  program_.PanelChannel(4).PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound("CONFIG.WAV");
   platform::ShowInsteadOf(program_.form6->window, window);
 }
 
 void Form4::OpenSpeedOptions() {
-  program_.PanelChannel(4).PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound("CONFIG.WAV");
   // The bars always open on the values in effect; edits left unsaved earlier are gone.
   program_.form8->ShowSettings(program_.settings);
   platform::ShowInsteadOf(program_.form8->window, window);
@@ -31,10 +32,10 @@ void Form4::OpenSpeedOptions() {
 
 void Form4::NetworkOptions() {
   // There is no network game: the item answers with its sound and nothing else.
-  program_.PanelChannel(4).PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound("CONFIG.WAV");
 }
 
 void Form4::BackToStartMenu() {
-  program_.PanelChannel(4).PlaySound("BACK.WAV");
+  panel_channel_.PlaySound("BACK.WAV");
   platform::ShowInsteadOf(program_.form2->window, window);
 }

@@ -7,6 +7,7 @@
 Form5::Form5(Program& program)
     : window(platform::CreatePanel(program.screen, "Form5")),
       items(window, program.PanelChannel(5)),
+      panel_channel_(program.PanelChannel(5)),
       program_(program) {
   items.Add(platform::StackedItem(1, "2 Player Game"), [this] { StartGame(2); });
   items.Add(platform::StackedItem(2, "3 Player Game"), [this] { StartGame(3); });
@@ -15,13 +16,13 @@ Form5::Form5(Program& program)
 }
 
 void Form5::StartGame(int player_count) {
-  program_.PanelChannel(5).PlaySound("MSTART.WAV");
+  panel_channel_.PlaySound("MSTART.WAV");
   program_.round.GameMode = MultiPlayer;
   program_.round.PlayerCount = static_cast<uint8_t>(player_count);
   platform::ShowInsteadOf(program_.form3->window, window);
 }
 
 void Form5::BackToStartMenu() {
-  program_.PanelChannel(5).PlaySound("BACK.WAV");
+  panel_channel_.PlaySound("BACK.WAV");
   platform::ShowInsteadOf(program_.form2->window, window);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/menu_item.h"
+#include "platform/sound_channel.h"
 #include "platform/window.h"
 
 class Program;
@@ -16,5 +17,7 @@ class Form5 {
   void StartGame(int player_count);
   void BackToStartMenu();
 
+  // Its own channel: every sound of the panel plays here.
+  platform::SoundChannel& panel_channel_;
   Program& program_;
 };
