@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/cfg_file.h"
-#include "config/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

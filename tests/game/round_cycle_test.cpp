@@ -15,7 +15,7 @@ using round_testing::RoundHarness;
 constexpr int kAbortX = 656 + 137 / 2;
 constexpr int kAbortY = 520 + 73 / 2;
 
-int32_t ColorOf(int player) { return static_cast<int32_t>(LookOf(player).color); }
+using round_testing::ColorOf;
 
 // A round ends, the prompt returns two seconds after the deciding step over that round's trails,
 // and Space starts the next round on a fresh arena with the scores kept.

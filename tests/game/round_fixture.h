@@ -14,6 +14,9 @@
 
 namespace round_testing {
 
+// A player's colour as the arena reads it.
+inline int32_t ColorOf(int player) { return static_cast<int32_t>(LookOf(player).color); }
+
 // One crash as the round step left it.
 struct Crash {
   int round = 0;  // 1 for the first round of the program

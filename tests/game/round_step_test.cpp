@@ -21,7 +21,7 @@ std::string Describe(const std::vector<Crash>& crashes) {
   return s;
 }
 
-int32_t ColorOf(int player) { return static_cast<int32_t>(LookOf(player).color); }
+using round_testing::ColorOf;
 
 // Whole rounds from Space with nobody touching a key: every rider meets the next one's pad.
 TEST(RoundStepTest, NobodyTurningMeetsTheNextPad) {

@@ -8,13 +8,11 @@
 
 #include "platform/headless/manual_clock.h"
 #include "platform/screen.h"
+#include "support/no_text.h"
 
 namespace {
 
-class NoText : public platform::TextRasterizer {
- public:
-  platform::TextMask Render(platform::Font, std::string_view) override { return {}; }
-};
+using vandrel_test::NoText;
 
 class PictureTest : public ::testing::Test {
  protected:
@@ -39,8 +37,8 @@ TEST_F(PictureTest, ReadPixelIsMinusOneOutsideTheField) {
   struct Case {
     int x, y;
     int32_t want;
-  } cases[] = {{0, 0, 0x123456},   {644, 559, 0x123456}, {-1, 0, -1},   {0, -1, -1},
-               {645, 0, -1},       {0, 560, -1},         {-100, 9999, -1}};
+  } cases[] = {{0, 0, 0x123456}, {644, 559, 0x123456}, {-1, 0, -1},     {0, -1, -1},
+               {645, 0, -1},     {0, 560, -1},         {-100, 9999, -1}};
   for (const Case& c : cases) EXPECT_EQ(pic.ReadPixel(c.x, c.y), c.want) << c.x << "," << c.y;
 }
 

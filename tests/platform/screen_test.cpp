@@ -8,16 +8,14 @@
 #include "platform/label.h"
 #include "platform/scroll_bar.h"
 #include "platform/shape.h"
+#include "support/no_text.h"
 
 namespace {
 
 using platform::Label;
 using platform::Rect;
 
-class NoText : public platform::TextRasterizer {
- public:
-  platform::TextMask Render(platform::Font, std::string_view) override { return {}; }
-};
+using vandrel_test::NoText;
 
 // The game window with two overlapping panels; every handler writes what it got into a log.
 class ScreenTest : public ::testing::Test {

@@ -3,11 +3,13 @@
 // ones that the audio devices must refuse.
 #include <cstdint>
 #include <filesystem>
-#include <ostream>
 #include <fstream>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace sound_test {
 
@@ -108,16 +110,8 @@ inline Bytes Aiff() {
   return out;
 }
 
-inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vandrel_test::ReadBytes;
+using vandrel_test::WriteBytes;
 
 // The broken files every device must refuse, by name, written into folder.
 struct BadFile {

@@ -6,21 +6,12 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_backend.h"
 #include "shell/program.h"
+#include "support/temp_folder.h"
 
 namespace testing_support {
 
 // A fresh, empty folder for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = vandrel_test::TempFolder;
 
 // Copies the ten generated sounds into folder.
 void CopySounds(const std::filesystem::path& folder);
