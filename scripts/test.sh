@@ -32,7 +32,8 @@ if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2
 fi
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-scripts/build.sh build-asan -DVANDREL_SANITIZE=ON -DVANDREL_BENCH=OFF
+# Only what this pass runs: the end-to-end tests and their game binary are the normal build's.
+BUILD_TARGETS=vandrel_tests scripts/build.sh build-asan -DVANDREL_SANITIZE=ON -DVANDREL_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
@@ -40,7 +41,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressio
 summary+=("sanitizers: $(grep -E 'tests passed|tests failed' build-asan/ctest.log | tail -1)")
 
 echo "== fuzzing, ${FUZZ_SECONDS} s a target"
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DVANDREL_FUZZ=ON -DVANDREL_TESTS=OFF -DVANDREL_BENCH=OFF
+BUILD_TARGETS="fuzz_config fuzz_wav" CC=clang CXX=clang++ scripts/build.sh build-fuzz -DVANDREL_FUZZ=ON -DVANDREL_TESTS=OFF -DVANDREL_BENCH=OFF
 for target in config wav; do
   work=$(mktemp -d)
   cp tests/fuzz/corpus/"$target"/* "$work"/

@@ -1,5 +1,6 @@
 // Playing an arbitrary file as a WAV through the sound layer, on the real mixer (dummy driver)
-// and on the headless device: never a crash; a refused file leaves the channel as it was.
+// and on the headless device: never a crash or a memory error. (That a refused file leaves the
+// channel as it was is shown by the sound channel tests over a table of broken files.)
 #include <unistd.h>
 
 #include <cstdint>
