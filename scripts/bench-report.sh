@@ -6,26 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build >/dev/null
 B=$PWD/build
-work=$(mktemp -d /tmp/vandrel-bench.XXXXXX)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of our own.
-for n in $(seq 150 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-  break
-done
+# The end-to-end tests' helpers: a display of our own, the game in a folder of its own, waits
+# that fail loudly, and everything cleaned up on exit.
+source tests/e2e/lib.sh
+e2e_start_xvfb
+work=$E2E_WORK
 export SDL_AUDIODRIVER=dummy
 
 echo "headless benchmarks ..." >&2
@@ -56,34 +41,33 @@ cpu_round=$(sed -n 's/.*CPU: \([0-9.]*\) %.*/\1/p' "$work/round.txt")
 cpu_menu=$(sed -n 's/.*CPU: \([0-9.]*\) %.*/\1/p' "$work/idle.txt")
 
 echo "the real game: start to first frame, memory in a round ..." >&2
-mkdir -p "$work/game"
-cp "$B/vandrel" "$B"/*.WAV "$work/game/"
+mkdir -p "$E2E_GAME_DIR"
+cp "$B/vandrel" "$B"/*.WAV "$E2E_GAME_DIR/"
 first_ms=()
 for i in 1 2 3 4 5; do
-  rm -f "$work/game/vandrel.cfg"
+  rm -f "$E2E_GAME_DIR/vandrel.cfg"
   t0=$(date +%s%N)
-  (cd "$work/game" && LD_PRELOAD="$B/bench/libfirst_frame_shim.so" exec ./vandrel 2>"$work/shim.$i") &
-  game_pid=$!
-  for _ in $(seq 200); do grep -q first-frame-ns "$work/shim.$i" 2>/dev/null && break; sleep 0.05; done
+  (cd "$E2E_GAME_DIR" && LD_PRELOAD="$B/bench/libfirst_frame_shim.so" exec ./vandrel 2>"$work/shim.$i") &
+  GAME_PID=$!
+  e2e_poll "the first frame" grep -q first-frame-ns "$work/shim.$i"
   t1=$(sed -n 's/first-frame-ns //p' "$work/shim.$i")
   first_ms+=($(( (t1 - t0) / 1000000 )))
-  kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
+  kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""
 done
 first_median=$(printf '%s\n' "${first_ms[@]}" | sort -n | sed -n 3p)
 
-# Memory: through the menus into a 4-player round, then the peak resident set.
-(cd "$work/game" && exec ./vandrel) &
-game_pid=$!
-pixel() { import -window root "$work/s.png" && convert "$work/s.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
-for _ in $(seq 300); do [ "$(pixel 172 200)" = 404040 ] && break; sleep 0.1; done
-xdotool mousemove 320 280 click 1      # Start MultiPlayer Game
-sleep 0.3                              # (let the panel change land; the click below is checked)
-xdotool mousemove 320 320 click 1      # 4 Player Game
-for _ in $(seq 100); do [ "$(pixel 175 279)" = 008080 ] && break; sleep 0.1; done   # the prompt's frame
-xdotool key space
-for _ in $(seq 100); do [ "$(pixel 30 582)" = 00FF00 ] && break; sleep 0.1; done   # player 1's trail
-rss_kb=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
-kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
+# Memory: through the menus into a 4-player round, then the peak resident set. The game handles
+# the clicks in order, so the second lands on the panel the first one opened.
+rm -f "$E2E_GAME_DIR/vandrel.cfg"
+e2e_start_game "$B/vandrel"
+wait_for_pixel 172 200 404040          # the start menu
+click 320 280                          # Start MultiPlayer Game
+click 320 320                          # 4 Player Game
+wait_for_pixel 175 279 008080          # the prompt's frame
+key space
+wait_for_pixel 30 582 00FF00           # player 1's trail
+rss_kb=$(awk '/VmHWM/ {print $2}' "/proc/$GAME_PID/status")
+kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""
 
 ok() { awk -v a="$1" -v op="$2" -v b="$3" 'BEGIN { if ((op=="<" && a<b) || (op==">" && a>b)) print "met"; else print "MISSED" }'; }
 steps_dev=$(awk -v s="$steps" 'BEGIN { d=(s-200)/200*100; if (d<0) d=-d; printf "%.2f", d }')
