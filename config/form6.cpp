@@ -15,10 +15,10 @@ struct PlayerItem {
 // Item numbers follow the labels: the fourth player's item is number 5 (Label5), since 4 is the
 // back item. "Player  1 Keys" has two blanks, as it always had.
 constexpr PlayerItem kPlayerItems[] = {
-    {{1, {32, 32, 113, 17}, {24, 24, 129, 33}, "Player  1 Keys"}, 1},
-    {{2, {168, 32, 113, 17}, {160, 24, 129, 33}, "Player 2 Keys"}, 2},
-    {{3, {32, 72, 113, 17}, {24, 64, 129, 33}, "Player 3 Keys"}, 3},
-    {{5, {168, 72, 113, 17}, {160, 64, 129, 33}, "Player 4 Keys"}, 4},
+    {platform::HalfItem(1, 0, 0, "Player  1 Keys"), 1},
+    {platform::HalfItem(2, 1, 0, "Player 2 Keys"), 2},
+    {platform::HalfItem(3, 0, 1, "Player 3 Keys"), 3},
+    {platform::HalfItem(5, 1, 1, "Player 4 Keys"), 4},
 };
 
 }  // namespace
@@ -33,8 +33,7 @@ Form6::Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
     const int player = item.player;
     items.Add(item.layout, [this, player] { ChoosePlayer(player); });
   }
-  items.Add({kBackItem, {32, 152, 241, 17}, {24, 144, 257, 33}, "Back to ConfigMenu"},
-            [this] { BackToConfigMenu(); });
+  items.Add(platform::StackedItem(kBackItem, "Back to ConfigMenu"), [this] { BackToConfigMenu(); });
 }
 
 void Form6::ChoosePlayer(int player) {

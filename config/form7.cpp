@@ -61,10 +61,8 @@ Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
     const int slot = item.slot;
     items.Add(item.layout, [this, slot] { SelectDirection(slot); });
   }
-  items.Add({kBackItem, {32, 152, 113, 17}, {24, 144, 129, 33}, "Back to Config"},
-            [this] { BackToConfig(); });
-  items.Add({kSaveItem, {168, 152, 113, 17}, {160, 144, 129, 33}, "Save Config"},
-            [this] { SaveConfig(); });
+  items.Add(platform::HalfItem(kBackItem, 0, 3, "Back to Config"), [this] { BackToConfig(); });
+  items.Add(platform::HalfItem(kSaveItem, 1, 3, "Save Config"), [this] { SaveConfig(); });
   for (int slot = 1; slot <= 4; ++slot)
     key_boxes_[slot - 1] = &window.Add<platform::Label>(kKeyBoxes[slot - 1], "", KeyBoxStyle());
   // The selected direction stays as the selection painted it: the hover passes it by.

@@ -50,10 +50,8 @@ Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
     window.Add<platform::Shape>(end.box, platform::kItemFillNormal, platform::kItemBorder);
     window.Add<platform::Label>(end.label, end.text, platform::PanelLabelStyle());
   }
-  items.Add({kBackItem, {32, 152, 113, 17}, {24, 144, 129, 33}, "Back to Config"},
-            [this] { BackToConfig(); });
-  items.Add({kSaveItem, {168, 152, 113, 17}, {160, 144, 129, 33}, "Save Config"},
-            [this] { SaveConfig(); });
+  items.Add(platform::HalfItem(kBackItem, 0, 3, "Back to Config"), [this] { BackToConfig(); });
+  items.Add(platform::HalfItem(kSaveItem, 1, 3, "Save Config"), [this] { SaveConfig(); });
 }
 
 void Form8::ShowSettings(const GameSettings& settings) {

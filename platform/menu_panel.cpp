@@ -12,9 +12,4 @@ Window& CreatePanel(Screen& screen, std::string name) {
   return window;
 }
 
-MenuItemLayout StackedItem(int k, std::string_view caption) {
-  const int row = 40 * (k - 1);
-  return {k, {32, 32 + row, 241, 17}, {24, 24 + row, 257, 33}, caption};
-}
-
 }  // namespace platform

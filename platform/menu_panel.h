@@ -20,7 +20,16 @@ inline constexpr Color kPanelFrame = 0x00404040;
 Window& CreatePanel(Screen& screen, std::string name);
 
 // Item k (1 to 4) of the three menus, which share one layout: one wide item per row, 40 px apart.
-MenuItemLayout StackedItem(int k, std::string_view caption);
+constexpr MenuItemLayout StackedItem(int k, std::string_view caption) {
+  const int row = 40 * (k - 1);
+  return {k, {32, 32 + row, 241, 17}, {24, 24 + row, 257, 33}, caption};
+}
+
+// Item number k in a half-width cell of the same grid: column 0 or 1, row 0 to 3.
+constexpr MenuItemLayout HalfItem(int k, int column, int row, std::string_view caption) {
+  const int x = 136 * column, y = 40 * row;
+  return {k, {32 + x, 32 + y, 113, 17}, {24 + x, 24 + y, 129, 33}, caption};
+}
 
 // A move between panels: the new panel is shown first and the current one hidden after.
 inline void ShowInsteadOf(Window& next, Window& current) {
