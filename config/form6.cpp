@@ -4,6 +4,7 @@
 
 #include "config/form7.h"
 #include "platform/menu_panel.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr PlayerItem kPlayerItems[] = {
 Form6::Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
              platform::Window& options_menu)
     : window(platform::CreatePanel(screen, "Form6")),
-      items(window, panel_channel),
+      items(window, panel_channel, sounds::kSelect),
       panel_channel_(panel_channel),
       options_menu_(options_menu) {
   for (const PlayerItem& item : kPlayerItems) {
@@ -37,13 +38,13 @@ Form6::Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
 }
 
 void Form6::ChoosePlayer(int player) {
-  panel_channel_.PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound(sounds::kConfig);
   assert(form7_ != nullptr && "the Program links the key panel before anything is shown");
   form7_->OpenFor(player);
   platform::ShowInsteadOf(form7_->window, window);
 }
 
 void Form6::BackToConfigMenu() {
-  panel_channel_.PlaySound("BACK.WAV");
+  panel_channel_.PlaySound(sounds::kBack);
   platform::ShowInsteadOf(options_menu_, window);
 }

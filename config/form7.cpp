@@ -6,6 +6,7 @@
 #include "input/keyboards.h"
 #include "platform/keyboard.h"
 #include "platform/menu_panel.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
              const std::unique_ptr<CfgFileMod::ConfigFile>& config_file,
              platform::Window& control_panel)
     : window(platform::CreatePanel(screen, "Form7")),
-      items(window, panel_channel),
+      items(window, panel_channel, sounds::kSelect),
       Label10(window.Add<platform::Label>(Rect{24, 16, 265, 17}, "",
                                           platform::PanelLabelStyle(platform::Align::Left))),
       Timer1(window.AddTimer(kCapturePollMs, [this] { CaptureKey(SelectedSlot); })),
@@ -77,7 +78,7 @@ void Form7::OpenFor(int player) {
 }
 
 void Form7::SelectDirection(int slot) {
-  panel_channel_.PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound(sounds::kConfig);
   const int selected = DirectionItemOf(slot);
   for (const DirectionItem& direction : kDirectionItems) {
     platform::MenuItem item = items.Item(direction.layout.number);
@@ -110,14 +111,14 @@ void Form7::EndCapture() {
 }
 
 void Form7::SaveConfig() {
-  panel_channel_.PlaySound("BACK.WAV");
+  panel_channel_.PlaySound(sounds::kBack);
   if (config_file_) config_file_->SavePlayerKeys(settings_, ConfigPlayer);
   EndCapture();
   platform::ShowInsteadOf(control_panel_, window);
 }
 
 void Form7::BackToConfig() {
-  panel_channel_.PlaySound("BACK.WAV");
+  panel_channel_.PlaySound(sounds::kBack);
   EndCapture();
   platform::ShowInsteadOf(control_panel_, window);
 }

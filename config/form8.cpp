@@ -5,6 +5,7 @@
 #include "config/cfg_file.h"
 #include "platform/menu_panel.h"
 #include "platform/shape.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
              GameSettings& settings, const std::unique_ptr<CfgFileMod::ConfigFile>& config_file,
              platform::Window& options_menu)
     : window(platform::CreatePanel(screen, "Form8")),
-      items(window, panel_channel),
+      items(window, panel_channel, sounds::kSelect),
       HScroll1(window.Add<platform::HScrollBar>(Rect{88, 40, 137, 25}, kMinSpeedInterval,
                                                 kMaxSpeedInterval, kDefaultSpeedInterval)),
       HScroll2(window.Add<platform::HScrollBar>(Rect{88, 104, 137, 25}, kMinAiLevel, kMaxAiLevel,
@@ -60,7 +61,7 @@ void Form8::ShowSettings(const GameSettings& settings) {
 }
 
 void Form8::SaveConfig() {
-  panel_channel_.PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound(sounds::kConfig);
   settings_.SpeedInterval = static_cast<int16_t>(HScroll1.Value());
   settings_.AiLevel = static_cast<uint8_t>(HScroll2.Value());
   // The round timers take the new speed at the next round reset, never in a running round.
@@ -68,6 +69,6 @@ void Form8::SaveConfig() {
 }
 
 void Form8::BackToConfig() {
-  panel_channel_.PlaySound("BACK.WAV");
+  panel_channel_.PlaySound(sounds::kBack);
   platform::ShowInsteadOf(options_menu_, window);
 }

@@ -2,6 +2,7 @@
 
 #include "game/module2.h"
 #include "platform/shape.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void Form3::KeyPress(int key) {
     CountdownStep = 4;
     GS_Timer.SetEnabled(true);
   } else if (key == kEsc) {
-    panel_channel_.PlaySound("BACK.WAV");
+    panel_channel_.PlaySound(sounds::kBack);
     Module2::ResetArena(form1_);
     // The new panel first, then this one hides, so the arena never shows without a panel.
     if (show_form2) show_form2();
@@ -59,7 +60,7 @@ void Form3::KeyPress(int key) {
 void Form3::CountdownTick() {
   switch (CountdownStep) {
     case 4:
-      panel_channel_.PlaySound("SETUP.WAV");
+      panel_channel_.PlaySound(sounds::kSetup);
       Label1.SetText("3");
       CountdownStep = 3;
       break;

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include "model/sounds.h"
 
 RoundStep::RoundStep(RoundModel& round, Form1& form1, DIModule::Steering steering,
                      platform::SoundChannel& loop_channel, platform::SoundChannel& derez_channel)
@@ -36,7 +37,7 @@ void Move(Player& player) {
 
 void RoundStep::StepRound() {
   if (!round_.LoopStarted) {
-    loop_channel_.PlaySound("LOOP.WAV");
+    loop_channel_.PlaySound(sounds::kLoop);
     // Set even when the sound failed: a silent round is still a round.
     round_.LoopStarted = true;
   }
@@ -61,7 +62,7 @@ void RoundStep::StepRound() {
     if (form1_.arena.ReadPixel(player.x, player.y) != 0) {
       player.Alive = false;
       form1_.CrashTimer(p).SetEnabled(true);
-      derez_channel_.PlaySound("DEREZ.WAV");
+      derez_channel_.PlaySound(sounds::kDerez);
     }
     // The crash pixel takes the crashing player's colour too; outside the field nothing paints.
     form1_.arena.SetPixel(player.x, player.y, LookOf(p).color);

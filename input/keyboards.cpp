@@ -1,4 +1,5 @@
 #include "input/keyboards.h"
+#include "model/sounds.h"
 
 namespace DIModule {
 
@@ -54,7 +55,7 @@ void SteerPlayer(int p, const Steering& steering) {
       return;
     }
     direction = turn.direction;
-    steering.turn_channels[p - 1]->PlaySound("TURN.WAV");
+    steering.turn_channels[p - 1]->PlaySound(sounds::kTurn);
   }
 }
 

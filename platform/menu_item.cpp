@@ -20,7 +20,8 @@ Label::Style PanelLabelStyle(Align align) {
   return {kItemTextNormal, std::nullopt, align, Font::Menu, std::nullopt};
 }
 
-MenuItems::MenuItems(Window& window, SoundChannel& channel) : window_(window), channel_(channel) {
+MenuItems::MenuItems(Window& window, SoundChannel& channel, std::string_view hover_sound)
+    : window_(window), channel_(channel), hover_sound_(hover_sound) {
   window_.on_mouse_move = [this] { Reset(); };
 }
 
@@ -49,7 +50,7 @@ void MenuItems::Hover(int k) {
   if (k == Held()) return;
   if (HoverItem == k) return;
   HoverItem = static_cast<int16_t>(k);
-  channel_.PlaySound("SELECT.WAV");
+  channel_.PlaySound(hover_sound_);
   PaintAll(k);
 }
 

@@ -43,13 +43,14 @@ struct MenuItem {
 Label::Style PanelLabelStyle(Align align = Align::Center);
 
 // The numbered items of one panel and its hover protocol. Pointing at an item highlights it
-// alone and plays "SELECT.WAV" on the panel's own channel, once per entry; pointing at the panel
+// alone and plays the hover sound on the panel's own channel, once per entry; pointing at the panel
 // anywhere else (boxes and bars included) paints every item normal, silently. Clicks leave
 // HoverItem and the colours alone, and hiding the panel keeps both.
 class MenuItems {
  public:
-  // Takes over the window's MouseMove: that is the reset step.
-  MenuItems(Window& window, SoundChannel& channel);
+  // Takes over the window's MouseMove: that is the reset step. hover_sound: the file played on
+  // channel when the pointer enters an item.
+  MenuItems(Window& window, SoundChannel& channel, std::string_view hover_sound);
   MenuItems(const MenuItems&) = delete;
   MenuItems& operator=(const MenuItems&) = delete;
 
@@ -78,6 +79,7 @@ class MenuItems {
 
   Window& window_;
   SoundChannel& channel_;
+  std::string_view hover_sound_;
   std::list<MenuItem> items_;  // in the order of their numbers
 };
 

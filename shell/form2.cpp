@@ -5,10 +5,11 @@
 #include "shell/form4.h"
 #include "shell/form5.h"
 #include "shell/program.h"
+#include "model/sounds.h"
 
 Form2::Form2(Program& program)
     : window(platform::CreatePanel(program.screen, "Form2")),
-      items(window, program.PanelChannel(2)),
+      items(window, program.PanelChannel(2), sounds::kSelect),
       Timer1(window.AddTimer(kExitWatchMs, [this] { WatchExit(); })),
       panel_channel_(program.PanelChannel(2)),
       program_(program) {
@@ -23,26 +24,26 @@ Form2::Form2(Program& program)
 }
 
 void Form2::StartSinglePlayer() {
-  panel_channel_.PlaySound("MSTART.WAV");
+  panel_channel_.PlaySound(sounds::kMatchStart);
   program_.round.GameMode = SinglePlayer;
   program_.round.PlayerCount = 1;
   platform::ShowInsteadOf(program_.form3->window, window);
 }
 
 void Form2::OpenMultiPlayer() {
-  panel_channel_.PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound(sounds::kConfig);
   platform::ShowInsteadOf(program_.form5->window, window);
 }
 
 void Form2::OpenOptions() {
-  panel_channel_.PlaySound("CONFIG.WAV");
+  panel_channel_.PlaySound(sounds::kConfig);
   platform::ShowInsteadOf(program_.form4->window, window);
 }
 
 void Form2::TerminateGame() {
   items.Item(4).label.SetText("End Of Line ...");
   // The channel's arm hook enables Timer1 again.
-  panel_channel_.PlaySound("EXIT.WAV");
+  panel_channel_.PlaySound(sounds::kExit);
   window.Repaint();
   // Input that arrives meanwhile waits; the exit sound plays on.
   program_.backend.Pause(kExitPauseMs);

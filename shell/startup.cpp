@@ -15,6 +15,7 @@
 #include "shell/form4.h"
 #include "shell/form5.h"
 #include "shell/program.h"
+#include "model/sounds.h"
 
 namespace shell {
 
@@ -65,7 +66,7 @@ bool Startup(Program& program) {
   KeyMod::BuildKeyTable(program.KeyTable);
   Module2::ResetRound(program.round, form1, program.settings.SpeedInterval);
   // Its arm hook enables ST_Start, which shows the start menu once the sound is over.
-  program.StartupChannel().PlaySound("STARTUP.WAV");
+  program.StartupChannel().PlaySound(sounds::kStartup);
   Module2::ResetArena(form1);
   return true;
 }

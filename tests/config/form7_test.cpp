@@ -9,6 +9,7 @@
 
 #include "config/form6.h"
 #include "shell/menu_test_driver.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class Form7Test : public ::testing::Test {
     for (uint8_t code : codes) h.backend.SetKey(code, true);
     h.Run(3);  // a few capture ticks
   }
-  int Selects() { return h.audio().PlayCount("SELECT.WAV", StartedProgram::PanelChannel(7)); }
+  int Selects() { return h.audio().PlayCount(sounds::kSelect, StartedProgram::PanelChannel(7)); }
 
   StartedProgram h;
   Form7& form7 = h.form7();
@@ -135,7 +136,7 @@ TEST_F(Form7Test, CapturedKeysSteerAtOnceWithoutASave) {
   h.backend.SetKey(45, true);
   h.Run(50);
   EXPECT_EQ(h.program.round.PlayerOf(1).Direction, kDown);
-  EXPECT_GE(h.audio().PlayCount("TURN.WAV", shell::TurnChannelSlot(1).number), 1);
+  EXPECT_GE(h.audio().PlayCount(sounds::kTurn, shell::TurnChannelSlot(1).number), 1);
 }
 
 TEST_F(Form7Test, SaveWritesTheFourRecordsOfThatPlayerOnly) {
@@ -148,8 +149,8 @@ TEST_F(Form7Test, SaveWritesTheFourRecordsOfThatPlayerOnly) {
 
   h.ClickItem(form7.items, Form7::kSaveItem);
 
-  EXPECT_EQ(h.audio().PlayCount("BACK.WAV", StartedProgram::PanelChannel(7)), 1);
-  EXPECT_EQ(h.audio().PlayCount("CONFIG.WAV"), 0);
+  EXPECT_EQ(h.audio().PlayCount(sounds::kBack, StartedProgram::PanelChannel(7)), 1);
+  EXPECT_EQ(h.audio().PlayCount(sounds::kConfig), 0);
   EXPECT_FALSE(form7.Timer1.Enabled());
   EXPECT_EQ(form7.SelectedSlot, 0);
   EXPECT_TRUE(h.form6().window.Visible());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/menu_test_driver.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(Form8Test, SaveStoresBothValuesAndTouchesNoOtherByte) {
   h.ClickItem(form8.items, Form8::kSaveItem);
   h.ClickItem(form8.items, Form8::kSaveItem);
 
-  EXPECT_EQ(h.audio().PlayCount("CONFIG.WAV", Channel()), 2);
+  EXPECT_EQ(h.audio().PlayCount(sounds::kConfig, Channel()), 2);
   EXPECT_EQ(h.program.settings.SpeedInterval, 10);
   EXPECT_EQ(h.program.settings.AiLevel, 4);
   std::vector<uint8_t> expected = before;
@@ -71,7 +72,7 @@ TEST_F(Form8Test, BackStoresNothingAndTheNextOpeningShowsTheValuesInEffect) {
   Step(form8.HScroll2, -1);
   h.ClickItem(form8.items, Form8::kBackItem);
 
-  EXPECT_EQ(h.audio().PlayCount("BACK.WAV", Channel()), 1);
+  EXPECT_EQ(h.audio().PlayCount(sounds::kBack, Channel()), 1);
   EXPECT_TRUE(h.form4().window.Visible());
   EXPECT_EQ(h.program.settings.SpeedInterval, 12);
   EXPECT_EQ(h.program.settings.AiLevel, 3);
@@ -121,7 +122,7 @@ TEST_F(Form8Test, TheBarsTitlesAndEndTextsTakeNoPartInHovering) {
     h.MouseMove(w.Left() + x, w.Top() + y);
     EXPECT_EQ(HighlightedItem(form8.items), 0) << x << "," << y;
   }
-  EXPECT_EQ(h.audio().PlayCount("SELECT.WAV"), 0);
+  EXPECT_EQ(h.audio().PlayCount(sounds::kSelect), 0);
   EXPECT_EQ(form8.items.HoverItem, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/round_fixture.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -115,9 +116,9 @@ TEST_F(Form3Test, CountdownTimelineFromSpaceToTheFirstStep) {
     r.Advance(1);
     EXPECT_EQ(form3.Label1.Text(), t.text);
   }
-  EXPECT_EQ(FirstPlayMs(r.audio, "SETUP.WAV", RoundHarness::kForm3Channel),
+  EXPECT_EQ(FirstPlayMs(r.audio, sounds::kSetup, RoundHarness::kForm3Channel),
             static_cast<int64_t>(t0 + 1000));
-  EXPECT_EQ(r.audio.PlayCount("SETUP.WAV"), 1);
+  EXPECT_EQ(r.audio.PlayCount(sounds::kSetup), 1);
 
   r.Advance(999);
   EXPECT_TRUE(form3.window.Visible());
@@ -131,10 +132,10 @@ TEST_F(Form3Test, CountdownTimelineFromSpaceToTheFirstStep) {
 
   r.Advance(r.Interval() - 1);
   EXPECT_EQ(r.rounds, 0);
-  EXPECT_EQ(r.audio.PlayCount("LOOP.WAV"), 0);
+  EXPECT_EQ(r.audio.PlayCount(sounds::kLoop), 0);
   r.Advance(1);
   EXPECT_EQ(r.step_in_round, 1);
-  EXPECT_EQ(FirstPlayMs(r.audio, "LOOP.WAV", RoundHarness::kLoopChannel),
+  EXPECT_EQ(FirstPlayMs(r.audio, sounds::kLoop, RoundHarness::kLoopChannel),
             static_cast<int64_t>(t0 + 5000 + r.Interval()));
   EXPECT_EQ(r.round.PlayerOf(1).x, 25);
   EXPECT_TRUE(r.round.LoopStarted);
@@ -167,8 +168,8 @@ TEST_F(Form3Test, KeysOtherThanSpaceAndEscChangeNothing) {
     EXPECT_FALSE(form3.GS_Timer.Enabled());
     EXPECT_EQ(r.Pixel(300, 300), kStray);
   }
-  EXPECT_EQ(r.audio.PlayCount("BACK.WAV"), 0);
-  EXPECT_EQ(r.audio.PlayCount("SETUP.WAV"), 0);
+  EXPECT_EQ(r.audio.PlayCount(sounds::kBack), 0);
+  EXPECT_EQ(r.audio.PlayCount(sounds::kSetup), 0);
   EXPECT_EQ(r.form2_shown, 0);
   r.Advance(6000);
   EXPECT_FALSE(r.form1.Runner.Enabled());
@@ -191,7 +192,7 @@ TEST_F(Form3Test, SpaceAndEscDuringTheCountdownChangeNothing) {
   EXPECT_EQ(form3.CountdownStep, 3);
   EXPECT_TRUE(form3.window.Visible());
   EXPECT_EQ(r.form2_shown, 0);
-  EXPECT_EQ(r.audio.PlayCount("BACK.WAV"), 0);
+  EXPECT_EQ(r.audio.PlayCount(sounds::kBack), 0);
   EXPECT_EQ(r.Pixel(300, 300), kStray);
   r.Advance(t0 + 5000 - r.h.now());
   EXPECT_TRUE(r.form1.Runner.Enabled()) << "the round starts on time";
@@ -204,7 +205,7 @@ TEST_F(Form3Test, EscGoesBackToTheStartMenu) {
   r.round.PlayerOf(1).x = 400;
   r.round.PlayerOf(2).Score = 3;
   r.h.KeyPress(Form3::kEsc);
-  EXPECT_EQ(r.audio.PlayCount("BACK.WAV", RoundHarness::kForm3Channel), 1);
+  EXPECT_EQ(r.audio.PlayCount(sounds::kBack, RoundHarness::kForm3Channel), 1);
   EXPECT_EQ(r.Pixel(300, 300), 0);
   EXPECT_EQ(r.Pixel(619, 10), static_cast<int32_t>(LookOf(2).color));
   EXPECT_EQ(r.form2_shown, 1);

@@ -6,6 +6,7 @@
 
 #include "game/round_fixture.h"
 #include "shell/form2.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(RoundCycleTest, ThePromptReturnsTwoSecondsAfterTheRoundOverItsTrails) {
   EXPECT_EQ(r.rounds, 2);
   EXPECT_EQ(r.step_in_round, 601);
   EXPECT_EQ(r.round.PlayerOf(1).Score, 4);
-  EXPECT_EQ(r.audio.PlayCount("LOOP.WAV"), 2) << "the loop sound starts again each round";
+  EXPECT_EQ(r.audio.PlayCount(sounds::kLoop), 2) << "the loop sound starts again each round";
 }
 
 // The abort spot during a round: stopped at once, no point, loop sound off, trails kept, the
@@ -52,7 +53,7 @@ TEST(RoundCycleTest, TheAbortSpotStopsARunningRound) {
   r.ChooseGame(2);
   r.StartRound();
   r.RunSteps(50);
-  ASSERT_EQ(r.audio.PlayingPath(RoundHarness::kLoopChannel).ends_with("LOOP.WAV"), true);
+  ASSERT_EQ(r.audio.PlayingPath(RoundHarness::kLoopChannel).ends_with(sounds::kLoop), true);
   r.h.Click(kAbortX, kAbortY);
   EXPECT_FALSE(r.form1.Runner.Enabled());
   EXPECT_EQ(r.form2_shown, 1);

@@ -6,6 +6,7 @@
 
 #include "game/crash_animation.h"
 #include "game/round_fixture.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ TEST(RoundStepTest, NobodyTurningMeetsTheNextPad) {
       EXPECT_EQ(r.round.PlayerOf(p).Score, 0) << "player " << p;
       EXPECT_EQ(r.form1.ScoreLabel(p).Text(), "0");
     }
-    EXPECT_EQ(r.audio.PlayCount("LOOP.WAV", RoundHarness::kLoopChannel), 1);
+    EXPECT_EQ(r.audio.PlayCount(sounds::kLoop, RoundHarness::kLoopChannel), 1);
     EXPECT_EQ(r.audio.PlayingPath(RoundHarness::kLoopChannel), "") << "loop sound stopped";
-    EXPECT_EQ(r.audio.PlayCount("DEREZ.WAV", RoundHarness::kDerezChannel),
+    EXPECT_EQ(r.audio.PlayCount(sounds::kDerez, RoundHarness::kDerezChannel),
               static_cast<int>(c.crashes.size()));
     // The start pixel is never painted: a one-pixel gap stays behind the pad.
     EXPECT_EQ(r.Pixel(24, 547), 0);
@@ -108,7 +109,7 @@ TEST(RoundStepTest, TwoFacingNeighboursSwapPlacesAndBothCrash) {
   EXPECT_EQ(r.round.PlayerOf(1).Score, 0);
   EXPECT_EQ(r.round.PlayerOf(2).Score, 0);
   // One crash sound per crash on the one channel.
-  EXPECT_EQ(r.audio.PlayCount("DEREZ.WAV", RoundHarness::kDerezChannel), 2);
+  EXPECT_EQ(r.audio.PlayCount(sounds::kDerez, RoundHarness::kDerezChannel), 2);
 }
 
 // No guard against reversing: the opposite key turns the rider onto its own trail, or its own

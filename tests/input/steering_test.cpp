@@ -5,6 +5,7 @@
 
 #include "game/round_fixture.h"
 #include "input/keyboards.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class SteeringTest : public ::testing::Test {
     return r.round.PlayerOf(p).Direction;
   }
   int TurnSounds(int p) {
-    return r.audio.PlayCount("TURN.WAV", RoundHarness::TurnChannelNumber(p));
+    return r.audio.PlayCount(sounds::kTurn, RoundHarness::TurnChannelNumber(p));
   }
 
   RoundHarness r;

@@ -7,13 +7,14 @@
 
 #include "menu_test_driver.h"
 #include "platform/wav_header.h"
+#include "model/sounds.h"
 
 namespace {
 
 using menu_testing::StartedProgram;
 
-uint64_t SoundMs(const char* name) {
-  auto wav = platform::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/" + name);
+uint64_t SoundMs(std::string_view name) {
+  auto wav = platform::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/" + std::string(name));
   EXPECT_TRUE(wav.has_value()) << name;
   return wav ? wav->info.DurationMs() : 0;
 }
@@ -48,13 +49,13 @@ TEST_F(ExitTest, TerminateEndsTheProgramWhenTheExitSoundIsOver) {
   h.ClickItem(items, 4);
 
   EXPECT_EQ(items.Item(4).label.Text(), "End Of Line ...");
-  EXPECT_EQ(h.audio().PlayCount("EXIT.WAV", Channel2()), 1);
+  EXPECT_EQ(h.audio().PlayCount(sounds::kExit, Channel2()), 1);
   EXPECT_EQ(h.now(), clicked + Form2::kExitPauseMs);  // the pause held the program thread
   EXPECT_TRUE(h.form2().ExitRequested);
   EXPECT_FALSE(h.program.Ended());
 
   const uint64_t ended = RunUntilEnded();
-  const uint64_t sound_end = clicked + SoundMs("EXIT.WAV");
+  const uint64_t sound_end = clicked + SoundMs(sounds::kExit);
   EXPECT_GE(ended, sound_end);
   EXPECT_LE(ended, sound_end + Form2::kExitWatchMs);
   EXPECT_EQ(items.Item(4).label.Text(), "End Of Line ...");
@@ -66,11 +67,11 @@ TEST_F(ExitTest, ALaterSoundOnTheStartMenuReplacesTheExitSound) {
   // The pointer moves on to another item: its click sound takes the channel.
   h.PointAt(items, 2);
   const uint64_t select_at = h.now();
-  EXPECT_FALSE(h.audio().PlayingPath(Channel2()).ends_with("EXIT.WAV"));
+  EXPECT_FALSE(h.audio().PlayingPath(Channel2()).ends_with(sounds::kExit));
 
   const uint64_t ended = RunUntilEnded();
-  EXPECT_GE(ended, select_at + SoundMs("SELECT.WAV"));
-  EXPECT_LE(ended, select_at + SoundMs("SELECT.WAV") + Form2::kExitWatchMs);
+  EXPECT_GE(ended, select_at + SoundMs(sounds::kSelect));
+  EXPECT_LE(ended, select_at + SoundMs(sounds::kSelect) + Form2::kExitWatchMs);
   ExpectShutDown();
 }
 
@@ -81,9 +82,9 @@ TEST_F(ExitTest, AGameChosenAfterTerminateShowsThePromptUntilItsSoundEnds) {
   EXPECT_TRUE(h.program.form3->window.Visible());
 
   const uint64_t ended = RunUntilEnded();
-  EXPECT_GE(ended, chosen + SoundMs("MSTART.WAV"));
-  EXPECT_LE(ended, chosen + SoundMs("MSTART.WAV") + Form2::kExitWatchMs);
-  EXPECT_LT(ended, chosen + SoundMs("EXIT.WAV"));
+  EXPECT_GE(ended, chosen + SoundMs(sounds::kMatchStart));
+  EXPECT_LE(ended, chosen + SoundMs(sounds::kMatchStart) + Form2::kExitWatchMs);
+  EXPECT_LT(ended, chosen + SoundMs(sounds::kExit));
 }
 
 TEST_F(ExitTest, TerminateAgainRestartsTheSoundAndThePause) {
@@ -92,12 +93,12 @@ TEST_F(ExitTest, TerminateAgainRestartsTheSoundAndThePause) {
   const uint64_t again = h.now();
   h.ClickItem(items, 4);
   EXPECT_EQ(h.now(), again + Form2::kExitPauseMs);
-  EXPECT_EQ(h.audio().PlayCount("EXIT.WAV", Channel2()), 2);
-  EXPECT_GE(RunUntilEnded(), again + SoundMs("EXIT.WAV"));
+  EXPECT_EQ(h.audio().PlayCount(sounds::kExit, Channel2()), 2);
+  EXPECT_GE(RunUntilEnded(), again + SoundMs(sounds::kExit));
 }
 
 TEST_F(ExitTest, WithoutAnExitSoundTheProgramEndsRightAfterThePause) {
-  std::filesystem::remove(h.dir.path() / "EXIT.WAV");
+  std::filesystem::remove(h.dir.path() / sounds::kExit);
   h.PointAt(items, 4);  // SELECT.WAV, over long before the click's pause ends
   const uint64_t clicked = h.now();
   h.ClickItem(items, 4);

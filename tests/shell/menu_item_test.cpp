@@ -5,6 +5,7 @@
 
 #include "menu_test_driver.h"
 #include "platform/menu_panel.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using menu_testing::StartedProgram;
 class HoverTest : public ::testing::Test {
  protected:
   int Selects(int form) {
-    return h.audio().PlayCount("SELECT.WAV", StartedProgram::PanelChannel(form));
+    return h.audio().PlayCount(sounds::kSelect, StartedProgram::PanelChannel(form));
   }
 
   StartedProgram h;
@@ -28,7 +29,7 @@ TEST_F(HoverTest, PointingAtAnItemHighlightsItAloneWithOneSoundPerEntry) {
   EXPECT_EQ(Selects(2), 1);
   EXPECT_EQ(items.HoverItem, 2);
   EXPECT_EQ(HighlightedItem(items), 2);
-  EXPECT_NE(h.audio().PlayingPath(StartedProgram::PanelChannel(2)).find("SELECT.WAV"),
+  EXPECT_NE(h.audio().PlayingPath(StartedProgram::PanelChannel(2)).find(sounds::kSelect),
             std::string::npos);
 
   // Straight onto the next item: that one alone, with its own sound.

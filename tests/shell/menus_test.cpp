@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menu_test_driver.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct NavCase {
   std::vector<Step> path;  // clicks that reach the panel under test
   Step click;
   int shows;  // the panel shown afterwards, on top
-  const char* sound;
+  std::string_view sound;
   int game_mode = 0;  // expected GameMode and PlayerCount; 0: left as they were (0)
   int player_count = 0;
   friend void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
@@ -96,22 +97,22 @@ const Step kToSpeed{4, 2};
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, Navigation,
-    ::testing::Values(NavCase{"SinglePlayerGame", {}, {2, 1}, 3, "MSTART.WAV", 1, 1},
-                      NavCase{"MultiPlayerMenu", {}, {2, 2}, 5, "CONFIG.WAV"},
-                      NavCase{"OptionsMenu", {}, {2, 3}, 4, "CONFIG.WAV"},
-                      NavCase{"TwoPlayerGame", {kToMulti}, {5, 1}, 3, "MSTART.WAV", 2, 2},
-                      NavCase{"ThreePlayerGame", {kToMulti}, {5, 2}, 3, "MSTART.WAV", 2, 3},
-                      NavCase{"FourPlayerGame", {kToMulti}, {5, 3}, 3, "MSTART.WAV", 2, 4},
-                      NavCase{"MultiPlayerBack", {kToMulti}, {5, 4}, 2, "BACK.WAV"},
-                      NavCase{"ControlOptions", {kToOptions}, {4, 1}, 6, "CONFIG.WAV"},
-                      NavCase{"SpeedOptions", {kToOptions}, {4, 2}, 8, "CONFIG.WAV"},
-                      NavCase{"OptionsBack", {kToOptions}, {4, 4}, 2, "BACK.WAV"},
-                      NavCase{"PlayerOneKeys", {kToOptions, kToKeys}, {6, 1}, 7, "CONFIG.WAV"},
-                      NavCase{"PlayerFourKeys", {kToOptions, kToKeys}, {6, 5}, 7, "CONFIG.WAV"},
-                      NavCase{"ControlBack", {kToOptions, kToKeys}, {6, 4}, 4, "BACK.WAV"},
-                      NavCase{"SpeedBack", {kToOptions, kToSpeed}, {8, 4}, 4, "BACK.WAV"},
-                      NavCase{"KeysBack", {kToOptions, kToKeys, {6, 2}}, {7, 4}, 6, "BACK.WAV"},
-                      NavCase{"KeysSave", {kToOptions, kToKeys, {6, 2}}, {7, 6}, 6, "BACK.WAV"}),
+    ::testing::Values(NavCase{"SinglePlayerGame", {}, {2, 1}, 3, sounds::kMatchStart, 1, 1},
+                      NavCase{"MultiPlayerMenu", {}, {2, 2}, 5, sounds::kConfig},
+                      NavCase{"OptionsMenu", {}, {2, 3}, 4, sounds::kConfig},
+                      NavCase{"TwoPlayerGame", {kToMulti}, {5, 1}, 3, sounds::kMatchStart, 2, 2},
+                      NavCase{"ThreePlayerGame", {kToMulti}, {5, 2}, 3, sounds::kMatchStart, 2, 3},
+                      NavCase{"FourPlayerGame", {kToMulti}, {5, 3}, 3, sounds::kMatchStart, 2, 4},
+                      NavCase{"MultiPlayerBack", {kToMulti}, {5, 4}, 2, sounds::kBack},
+                      NavCase{"ControlOptions", {kToOptions}, {4, 1}, 6, sounds::kConfig},
+                      NavCase{"SpeedOptions", {kToOptions}, {4, 2}, 8, sounds::kConfig},
+                      NavCase{"OptionsBack", {kToOptions}, {4, 4}, 2, sounds::kBack},
+                      NavCase{"PlayerOneKeys", {kToOptions, kToKeys}, {6, 1}, 7, sounds::kConfig},
+                      NavCase{"PlayerFourKeys", {kToOptions, kToKeys}, {6, 5}, 7, sounds::kConfig},
+                      NavCase{"ControlBack", {kToOptions, kToKeys}, {6, 4}, 4, sounds::kBack},
+                      NavCase{"SpeedBack", {kToOptions, kToSpeed}, {8, 4}, 4, sounds::kBack},
+                      NavCase{"KeysBack", {kToOptions, kToKeys, {6, 2}}, {7, 4}, 6, sounds::kBack},
+                      NavCase{"KeysSave", {kToOptions, kToKeys, {6, 2}}, {7, 6}, 6, sounds::kBack}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
@@ -129,7 +130,7 @@ TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
   for (const auto& event : h.audio().log())
     plays += event.op == platform::headless::AudioEvent::Op::kPlay ? 1 : 0;
   EXPECT_EQ(plays, 1);
-  EXPECT_EQ(h.audio().PlayCount("CONFIG.WAV", StartedProgram::PanelChannel(4)), 1);
+  EXPECT_EQ(h.audio().PlayCount(sounds::kConfig, StartedProgram::PanelChannel(4)), 1);
   EXPECT_EQ(h.program.settings, settings);
   EXPECT_EQ(h.program.round.GameMode, 0);
 }

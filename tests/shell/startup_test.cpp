@@ -19,6 +19,7 @@
 #include "shell/form5.h"
 #include "shell/program.h"
 #include "support/test_program.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 using testing_support::HeadlessProgram;
 
 uint64_t StartupSoundMs() {
-  auto wav = platform::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/STARTUP.WAV");
+  auto wav = platform::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/" + std::string(sounds::kStartup));
   EXPECT_TRUE(wav.has_value());
   return wav ? wav->info.DurationMs() : 0;
 }
@@ -90,7 +91,7 @@ TEST(Startup, RunsItsStepsInOrder) {
   EXPECT_EQ(program.form1->Runner.Interval(), 7);
   EXPECT_EQ(program.form1->DeadPD.Interval(), 7);
   EXPECT_EQ(program.KeyTable.NameOf(200), "Up");
-  EXPECT_EQ(backend.audio().PlayCount("STARTUP.WAV", shell::kStartupChannel.number), 1);
+  EXPECT_EQ(backend.audio().PlayCount(sounds::kStartup, shell::kStartupChannel.number), 1);
   EXPECT_TRUE(program.StartupChannel().IsPlaying());
   // The arena holds the start pads: player 1's at (10..23, 543..550).
   EXPECT_EQ(program.form1->arena.ReadPixel(10, 543), 0x0000FF00);

@@ -5,6 +5,7 @@
 #include "platform/headless/manual_clock.h"
 #include "sound/wav_bytes.h"
 #include "support/test_program.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ using Op = AudioEvent::Op;
 class HeadlessAudioTest : public testing::Test {
  protected:
   HeadlessAudioTest() {
-    sound_test::WriteBytes(path("TURN.WAV"), sound_test::WavOfMs(60));
-    sound_test::WriteBytes(path("LOOP.WAV"), sound_test::WavOfMs(1000));
+    sound_test::WriteBytes(path(sounds::kTurn), sound_test::WavOfMs(60));
+    sound_test::WriteBytes(path(sounds::kLoop), sound_test::WavOfMs(1000));
   }
-  std::string path(const char* name) const { return (dir.path() / name).string(); }
+  std::string path(std::string_view name) const { return (dir.path() / name).string(); }
 
   testing_support::TempDir dir;
   platform::headless::ManualClock clock;
@@ -27,7 +28,7 @@ class HeadlessAudioTest : public testing::Test {
 
 TEST_F(HeadlessAudioTest, LogsEveryCallWithItsTimeChannelAndFile) {
   clock.SetMs(500);
-  std::unique_ptr<platform::SoundData> turn = device.Load(path("TURN.WAV"));
+  std::unique_ptr<platform::SoundData> turn = device.Load(path(sounds::kTurn));
   ASSERT_NE(turn, nullptr);
   clock.SetMs(510);
   device.Play(4, *turn, false);
@@ -39,11 +40,11 @@ TEST_F(HeadlessAudioTest, LogsEveryCallWithItsTimeChannelAndFile) {
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[0].op, Op::kLoad);
   EXPECT_EQ(log[0].t_ms, 500u);
-  EXPECT_EQ(log[0].path, path("TURN.WAV"));
+  EXPECT_EQ(log[0].path, path(sounds::kTurn));
   EXPECT_EQ(log[1].op, Op::kPlay);
   EXPECT_EQ(log[1].t_ms, 510u);
   EXPECT_EQ(log[1].channel, 4);
-  EXPECT_EQ(log[1].path, path("TURN.WAV"));
+  EXPECT_EQ(log[1].path, path(sounds::kTurn));
   EXPECT_EQ(log[2].op, Op::kHalt);
   EXPECT_EQ(log[2].t_ms, 520u);
   EXPECT_EQ(log[2].channel, 4);
@@ -52,24 +53,24 @@ TEST_F(HeadlessAudioTest, LogsEveryCallWithItsTimeChannelAndFile) {
 }
 
 TEST_F(HeadlessAudioTest, CountsPlaysByFileNameAndChannel) {
-  std::unique_ptr<platform::SoundData> turn = device.Load(path("TURN.WAV"));
-  std::unique_ptr<platform::SoundData> loop = device.Load(path("LOOP.WAV"));
+  std::unique_ptr<platform::SoundData> turn = device.Load(path(sounds::kTurn));
+  std::unique_ptr<platform::SoundData> loop = device.Load(path(sounds::kLoop));
   device.Play(3, *turn, false);
   device.Play(4, *turn, false);
   device.Play(3, *turn, false);
   device.Play(1, *loop, true);
-  EXPECT_EQ(device.PlayCount("TURN.WAV"), 3);
-  EXPECT_EQ(device.PlayCount("TURN.WAV", 3), 2);
-  EXPECT_EQ(device.PlayCount("TURN.WAV", 1), 0);
-  EXPECT_EQ(device.PlayCount("LOOP.WAV"), 1);
+  EXPECT_EQ(device.PlayCount(sounds::kTurn), 3);
+  EXPECT_EQ(device.PlayCount(sounds::kTurn, 3), 2);
+  EXPECT_EQ(device.PlayCount(sounds::kTurn, 1), 0);
+  EXPECT_EQ(device.PlayCount(sounds::kLoop), 1);
   // A name matches whole file names only.
   EXPECT_EQ(device.PlayCount("URN.WAV"), 0);
   device.ClearLog();
-  EXPECT_EQ(device.PlayCount("TURN.WAV"), 0);
+  EXPECT_EQ(device.PlayCount(sounds::kTurn), 0);
 }
 
 TEST_F(HeadlessAudioTest, DestroyingAPlayingSoundEndsIt) {
-  std::unique_ptr<platform::SoundData> loop = device.Load(path("LOOP.WAV"));
+  std::unique_ptr<platform::SoundData> loop = device.Load(path(sounds::kLoop));
   device.Play(1, *loop, true);
   ASSERT_TRUE(device.IsPlaying(1));
   loop.reset();
@@ -78,8 +79,8 @@ TEST_F(HeadlessAudioTest, DestroyingAPlayingSoundEndsIt) {
 }
 
 TEST_F(HeadlessAudioTest, ASoundEndsOnlyItsOwnChannelWhenDestroyed) {
-  std::unique_ptr<platform::SoundData> first = device.Load(path("LOOP.WAV"));
-  std::unique_ptr<platform::SoundData> second = device.Load(path("LOOP.WAV"));
+  std::unique_ptr<platform::SoundData> first = device.Load(path(sounds::kLoop));
+  std::unique_ptr<platform::SoundData> second = device.Load(path(sounds::kLoop));
   device.Play(1, *first, true);
   device.Play(2, *second, true);
   first.reset();
@@ -88,22 +89,22 @@ TEST_F(HeadlessAudioTest, ASoundEndsOnlyItsOwnChannelWhenDestroyed) {
 }
 
 TEST_F(HeadlessAudioTest, ChannelsOutOfRangeAreIgnored) {
-  std::unique_ptr<platform::SoundData> turn = device.Load(path("TURN.WAV"));
+  std::unique_ptr<platform::SoundData> turn = device.Load(path(sounds::kTurn));
   for (int channel : {-1, platform::AudioDevice::kChannels}) {
     device.Play(channel, *turn, false);
     device.Halt(channel);
     EXPECT_FALSE(device.IsPlaying(channel));
   }
-  EXPECT_EQ(device.PlayCount("TURN.WAV"), 0);
+  EXPECT_EQ(device.PlayCount(sounds::kTurn), 0);
 }
 
 TEST_F(HeadlessAudioTest, WithoutADeviceNothingLoadsOrPlays) {
   HeadlessAudioDevice none(clock, HeadlessAudioDevice::Presence::kNoDevice);
-  EXPECT_EQ(none.Load(path("TURN.WAV")), nullptr);
+  EXPECT_EQ(none.Load(path(sounds::kTurn)), nullptr);
   ASSERT_EQ(none.log().size(), 1u);
   EXPECT_EQ(none.log()[0].op, Op::kLoadFailed);
   // A sound of another device does not play here either.
-  std::unique_ptr<platform::SoundData> turn = device.Load(path("TURN.WAV"));
+  std::unique_ptr<platform::SoundData> turn = device.Load(path(sounds::kTurn));
   none.Play(0, *turn, false);
   EXPECT_FALSE(none.IsPlaying(0));
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "model/sounds.h"
 #include "sound/wav_bytes.h"
 #include "support/test_program.h"
 
@@ -15,7 +16,9 @@ namespace {
 
 using platform::sdl::SdlAudioDevice;
 
-std::string SoundPath(const char* name) { return std::string(VANDREL_SOUND_DIR) + "/" + name; }
+std::string SoundPath(std::string_view name) {
+  return std::string(VANDREL_SOUND_DIR) + "/" + std::string(name);
+}
 
 // Points SDL at an audio driver for one test and puts the old setting back afterwards.
 class AudioDriver {
@@ -44,7 +47,7 @@ class SdlAudioTest : public testing::Test {
 
 TEST_F(SdlAudioTest, OpensAndPlaysAGeneratedSoundUntilHalted) {
   ASSERT_TRUE(device.has_device());
-  std::unique_ptr<platform::SoundData> loop = device.Load(SoundPath("LOOP.WAV"));
+  std::unique_ptr<platform::SoundData> loop = device.Load(SoundPath(sounds::kLoop));
   ASSERT_NE(loop, nullptr);
   EXPECT_FALSE(device.IsPlaying(1));
   device.Play(1, *loop, /*looping=*/true);
@@ -59,7 +62,7 @@ TEST_F(SdlAudioTest, OpensAndPlaysAGeneratedSoundUntilHalted) {
 
 TEST_F(SdlAudioTest, EveryChannelCanPlay) {
   ASSERT_TRUE(device.has_device());
-  std::unique_ptr<platform::SoundData> loop = device.Load(SoundPath("LOOP.WAV"));
+  std::unique_ptr<platform::SoundData> loop = device.Load(SoundPath(sounds::kLoop));
   ASSERT_NE(loop, nullptr);
   for (int channel = 0; channel < platform::AudioDevice::kChannels; ++channel) {
     device.Play(channel, *loop, true);
@@ -73,7 +76,7 @@ TEST_F(SdlAudioTest, EveryChannelCanPlay) {
 
 TEST_F(SdlAudioTest, FreeingASoundThatStillPlaysStopsItFirst) {
   ASSERT_TRUE(device.has_device());
-  std::unique_ptr<platform::SoundData> loop = device.Load(SoundPath("LOOP.WAV"));
+  std::unique_ptr<platform::SoundData> loop = device.Load(SoundPath(sounds::kLoop));
   ASSERT_NE(loop, nullptr);
   device.Play(5, *loop, true);
   device.Play(6, *loop, true);
@@ -108,7 +111,7 @@ TEST(SdlAudioNoDevice, AnUnknownDriverLeavesTheGameSilentButRunning) {
   EXPECT_FALSE(device.has_device());
   EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
   EXPECT_NE(messages.find("no audio device"), std::string::npos) << messages;
-  EXPECT_EQ(device.Load(SoundPath("TURN.WAV")), nullptr);
+  EXPECT_EQ(device.Load(SoundPath(sounds::kTurn)), nullptr);
   device.Halt(0);
   EXPECT_FALSE(device.IsPlaying(0));
 }

@@ -11,6 +11,7 @@
 
 #include "platform/wav_header.h"
 #include "sound/wav_bytes.h"
+#include "model/sounds.h"
 #include "support/test_program.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 enum class Pitch { kAny, kRising, kFalling };
 
 struct ExpectedSound {
-  const char* name;
+  std::string_view name;
   uint64_t min_ms, max_ms;
   Pitch pitch;
 };
@@ -28,16 +29,16 @@ struct ExpectedSound {
 void PrintTo(const ExpectedSound& sound, std::ostream* out) { *out << sound.name; }
 
 const ExpectedSound kSounds[] = {
-    {"STARTUP.WAV", 2300, 2700, Pitch::kRising},  // the start menu waits this long
-    {"LOOP.WAV", 900, 1100, Pitch::kAny},
-    {"DEREZ.WAV", 600, 800, Pitch::kFalling},
-    {"TURN.WAV", 50, 70, Pitch::kAny},
-    {"SELECT.WAV", 30, 50, Pitch::kAny},
-    {"MSTART.WAV", 700, 900, Pitch::kAny},
-    {"CONFIG.WAV", 150, 250, Pitch::kRising},
-    {"BACK.WAV", 150, 250, Pitch::kFalling},
-    {"EXIT.WAV", 1300, 1700, Pitch::kFalling},  // the program ends this long after "Terminate"
-    {"SETUP.WAV", 400, 600, Pitch::kAny},
+    {sounds::kStartup, 2300, 2700, Pitch::kRising},  // the start menu waits this long
+    {sounds::kLoop, 900, 1100, Pitch::kAny},
+    {sounds::kDerez, 600, 800, Pitch::kFalling},
+    {sounds::kTurn, 50, 70, Pitch::kAny},
+    {sounds::kSelect, 30, 50, Pitch::kAny},
+    {sounds::kMatchStart, 700, 900, Pitch::kAny},
+    {sounds::kConfig, 150, 250, Pitch::kRising},
+    {sounds::kBack, 150, 250, Pitch::kFalling},
+    {sounds::kExit, 1300, 1700, Pitch::kFalling},  // the program ends this long after "Terminate"
+    {sounds::kSetup, 400, 600, Pitch::kAny},
 };
 
 fs::path SoundDir() { return fs::path(VANDREL_SOUND_DIR); }
@@ -60,7 +61,7 @@ double CrossingRate(const std::vector<int>& s, size_t begin, size_t end, uint32_
   return static_cast<double>(crossings) * rate / static_cast<double>(end - begin);
 }
 
-std::optional<platform::WavFile> LoadSound(const char* name) {
+std::optional<platform::WavFile> LoadSound(std::string_view name) {
   return platform::ReadWavFile((SoundDir() / name).string());
 }
 
@@ -107,13 +108,13 @@ TEST_P(SoundFile, IsAudibleAndNeverClips) {
 
 INSTANTIATE_TEST_SUITE_P(Generated, SoundFile, testing::ValuesIn(kSounds),
                          [](const testing::TestParamInfo<ExpectedSound>& info) {
-                           std::string name = info.param.name;
+                           std::string name(info.param.name);
                            return name.substr(0, name.find('.'));
                          });
 
 TEST(GeneratedSounds, StartAndEndInSilenceSoThatNoneClicks) {
   for (const ExpectedSound& sound : kSounds) {
-    if (std::string(sound.name) == "LOOP.WAV") continue;  // the loop runs into itself instead
+    if (sound.name == sounds::kLoop) continue;  // the loop runs into itself instead
     std::optional<platform::WavFile> file = LoadSound(sound.name);
     ASSERT_TRUE(file.has_value()) << sound.name;
     const std::vector<int> s = Samples(*file);
@@ -141,7 +142,7 @@ TEST(GeneratedSounds, RiseOrFallInPitchAsTheirRolesSay) {
 }
 
 TEST(GeneratedSounds, TheLoopsLastSampleRunsIntoItsFirstLikeAnyOtherStep) {
-  std::optional<platform::WavFile> file = LoadSound("LOOP.WAV");
+  std::optional<platform::WavFile> file = LoadSound(sounds::kLoop);
   ASSERT_TRUE(file.has_value());
   std::vector<int> s = Samples(*file);
   std::vector<int> steps;

@@ -1,12 +1,13 @@
 #include "support/test_program.h"
 
+#include "model/sounds.h"
+
 namespace testing_support {
 
 namespace fs = std::filesystem;
 
 void CopySounds(const fs::path& folder) {
-  for (const char* name : {"STARTUP.WAV", "LOOP.WAV", "DEREZ.WAV", "TURN.WAV", "SELECT.WAV",
-                           "MSTART.WAV", "CONFIG.WAV", "BACK.WAV", "EXIT.WAV", "SETUP.WAV"}) {
+  for (std::string_view name : sounds::kAll) {
     fs::copy_file(fs::path(VANDREL_SOUND_DIR) / name, folder / name,
                   fs::copy_options::overwrite_existing);
   }

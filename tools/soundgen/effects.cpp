@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/sounds.h"
 #include "tools/soundgen/dsp.h"
 
 namespace soundgen {
@@ -264,11 +265,11 @@ std::vector<double> MakeSetup() {
 
 std::vector<Effect> MakeEffects() {
   return {
-      {"STARTUP.WAV", MakeStartup()}, {"LOOP.WAV", MakeLoop()},
-      {"DEREZ.WAV", MakeDerez()},     {"TURN.WAV", MakeTurn()},
-      {"SELECT.WAV", MakeSelect()},   {"MSTART.WAV", MakeMatchStart()},
-      {"CONFIG.WAV", MakeConfig()},   {"BACK.WAV", MakeBack()},
-      {"EXIT.WAV", MakeExit()},       {"SETUP.WAV", MakeSetup()},
+      {sounds::kStartup, MakeStartup()}, {sounds::kLoop, MakeLoop()},
+      {sounds::kDerez, MakeDerez()},     {sounds::kTurn, MakeTurn()},
+      {sounds::kSelect, MakeSelect()},   {sounds::kMatchStart, MakeMatchStart()},
+      {sounds::kConfig, MakeConfig()},   {sounds::kBack, MakeBack()},
+      {sounds::kExit, MakeExit()},       {sounds::kSetup, MakeSetup()},
   };
 }
 

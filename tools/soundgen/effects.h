@@ -1,12 +1,12 @@
 #pragma once
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace soundgen {
 
 // One sound effect of the game: its file name and its samples, mono, in [-1, 1].
 struct Effect {
-  std::string file_name;
+  std::string_view file_name;  // one of the game's table of sounds
   std::vector<double> samples;
 };
 
