@@ -22,7 +22,7 @@ std::string SilentFolder() {
 
 // A 4-player round as Space leaves it, with the round timer on.
 void ArmRound(Program& program) {
-  Form1& form1 = *program.form1;
+  Form1& form1 = program.form1;
   Module2::ResetArena(form1);
   Module2::ResetRound(program.round, form1, program.settings.SpeedInterval);
   program.round.LoopStarted = false;
@@ -34,12 +34,12 @@ void RunRounds(benchmark::State& state, std::initializer_list<uint8_t> held) {
   platform::headless::HeadlessBackend backend(SilentFolder());
   Program program(backend);
   program.Start();
-  program.form1->ST_Start.SetEnabled(false);
+  program.form1.ST_Start.SetEnabled(false);
   program.round.PlayerCount = 4;
   program.round.GameMode = MultiPlayer;
   for (uint8_t code : held) backend.SetKey(code, true);
-  RoundStep& step = program.round_cycle->step;
-  platform::Timer& runner = program.form1->Runner;
+  RoundStep& step = program.round_cycle.step;
+  platform::Timer& runner = program.form1.Runner;
   ArmRound(program);
   int64_t steps = 0;
   for (auto _ : state) {

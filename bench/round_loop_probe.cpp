@@ -65,7 +65,7 @@ constexpr int kDy[5] = {0, 0, 1, 0, -1};
 
 // Turns a rider whose next pixel is taken to a free side, so that rounds last.
 void Autopilot(Program& program) {
-  ArenaField& arena = program.form1->arena;
+  ArenaField& arena = program.form1.arena;
   for (Player& p : program.round.players) {
     if (!p.Alive) continue;
     auto free_ahead = [&](int d) { return arena.ReadPixel(p.x + kDx[d], p.y + kDy[d]) == 0; };
@@ -81,11 +81,11 @@ void Autopilot(Program& program) {
 }
 
 void ArmRound(Program& program) {
-  Module2::ResetArena(*program.form1);
-  Module2::ResetRound(program.round, *program.form1, program.settings.SpeedInterval);
+  Module2::ResetArena(program.form1);
+  Module2::ResetRound(program.round, program.form1, program.settings.SpeedInterval);
   program.round.LoopStarted = false;
-  program.form1->Warten.SetEnabled(false);
-  program.form1->Runner.SetEnabled(true);
+  program.form1.Warten.SetEnabled(false);
+  program.form1.Runner.SetEnabled(true);
 }
 
 double Percentile(std::vector<int64_t> v, double q) {
@@ -100,7 +100,7 @@ int RoundProbe(TimedPresentBackend& backend, Program& program) {
   constexpr uint64_t kMeasureMs = 10000;
 
   // Straight into a round, past the menus and the countdown.
-  program.form1->ST_Start.SetEnabled(false);
+  program.form1.ST_Start.SetEnabled(false);
   program.settings.SpeedInterval = kSpeedMs;
   program.round.PlayerCount = 4;
   program.round.GameMode = MultiPlayer;
@@ -110,7 +110,7 @@ int RoundProbe(TimedPresentBackend& backend, Program& program) {
   std::vector<int64_t> lateness_us;
   lateness_us.reserve(4000);
   int rounds = 0;
-  platform::Timer& runner = program.form1->Runner;
+  platform::Timer& runner = program.form1.Runner;
   auto step = runner.on_tick;
   runner.on_tick = [&] {
     if (measuring) {
@@ -156,7 +156,7 @@ int RoundProbe(TimedPresentBackend& backend, Program& program) {
 int IdleProbe(TimedPresentBackend&, Program& program) {
   constexpr uint64_t kMeasureMs = 10000;
   // Until the start menu is up.
-  while (!program.form2->window.Visible() && !program.Ended()) program.RunFor(100);
+  while (!program.form2.window.Visible() && !program.Ended()) program.RunFor(100);
   const double cpu0 = CpuSeconds();
   const int64_t wall0 = SteadyUs();
   program.RunFor(kMeasureMs);
@@ -175,6 +175,6 @@ int main(int argc, char** argv) {
   Program program(backend);
   if (!program.Start()) return 1;
   const int result = idle ? IdleProbe(backend, program) : RoundProbe(backend, program);
-  program.form1->window.Unload();
+  program.form1.window.Unload();
   return result;
 }

@@ -334,12 +334,14 @@ bool ConfigFile::CloseConfig() {
 }
 
 bool ConfigFile::LoadConfig(GameSettings& settings) {
+  if (!Located()) return false;
   if (!OpenConfig()) return false;
   ReadSettings(bytes_, path_.string(), settings, errors_);
   return CloseConfig();
 }
 
 bool ConfigFile::SaveSpeedAndAi(const GameSettings& settings) {
+  if (!Located()) return false;
   if (!OpenConfig()) return false;
   const std::vector<uint8_t> before = bytes_;
   WriteSpeedAndAiRecords(bytes_, settings);
@@ -348,6 +350,7 @@ bool ConfigFile::SaveSpeedAndAi(const GameSettings& settings) {
 }
 
 bool ConfigFile::SavePlayerKeys(const GameSettings& settings, int player) {
+  if (!Located()) return false;
   if (!OpenConfig()) return false;
   const std::vector<uint8_t> before = bytes_;
   WritePlayerKeyRecords(bytes_, settings, player);

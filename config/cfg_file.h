@@ -5,6 +5,7 @@
 #include <ostream>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/settings.h"
@@ -54,8 +55,14 @@ bool ConfigExists(const std::filesystem::path& path);
 class ConfigFile {
  public:
   ConfigFile(std::filesystem::path path, std::ostream& errors);
+  // A file not yet located: building one touches no disk, and until SetPath every load and save
+  // does nothing and returns false, silently (the game's startup sequence locates it).
+  explicit ConfigFile(std::ostream& errors) : errors_(errors) {}
 
+  // Where the file lives; not to be changed while it is open.
+  void SetPath(std::filesystem::path path) { path_ = std::move(path); }
   const std::filesystem::path& Path() const { return path_; }
+  bool Located() const { return !path_.empty(); }
   bool IsOpen() const { return open_; }
 
   // Creates the file with the defaults when it is missing, then reads all of it. False (after a

@@ -1,10 +1,8 @@
 #include "config/form6.h"
 
-#include <cassert>
-
 #include "config/form7.h"
-#include "platform/menu_panel.h"
 #include "model/sounds.h"
+#include "platform/menu_panel.h"
 
 namespace {
 
@@ -13,23 +11,23 @@ struct PlayerItem {
   int player;
 };
 
-// Item numbers follow the labels: the fourth player's item is number 5 (Label5), since 4 is the
-// back item. "Player  1 Keys" has two blanks, as it always had.
+// "Player  1 Keys" has two blanks, as it always had (docs/quirks.md).
 constexpr PlayerItem kPlayerItems[] = {
-    {platform::HalfItem(1, 0, 0, "Player  1 Keys"), 1},
-    {platform::HalfItem(2, 1, 0, "Player 2 Keys"), 2},
-    {platform::HalfItem(3, 0, 1, "Player 3 Keys"), 3},
-    {platform::HalfItem(5, 1, 1, "Player 4 Keys"), 4},
+    {platform::HalfItem(Form6::kPlayer1Item, 0, 0, "Player  1 Keys"), 1},
+    {platform::HalfItem(Form6::kPlayer2Item, 1, 0, "Player 2 Keys"), 2},
+    {platform::HalfItem(Form6::kPlayer3Item, 0, 1, "Player 3 Keys"), 3},
+    {platform::HalfItem(Form6::kPlayer4Item, 1, 1, "Player 4 Keys"), 4},
 };
 
 }  // namespace
 
 Form6::Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
-             platform::Window& options_menu)
+             platform::Window& options_menu, Form7& key_panel)
     : window(platform::CreatePanel(screen, "Form6")),
       items(window, panel_channel, sounds::kSelect),
       panel_channel_(panel_channel),
-      options_menu_(options_menu) {
+      options_menu_(options_menu),
+      key_panel_(key_panel) {
   for (const PlayerItem& item : kPlayerItems) {
     const int player = item.player;
     items.Add(item.layout, [this, player] { ChoosePlayer(player); });
@@ -39,9 +37,8 @@ Form6::Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
 
 void Form6::ChoosePlayer(int player) {
   panel_channel_.PlaySound(sounds::kConfig);
-  assert(form7_ != nullptr && "the Program links the key panel before anything is shown");
-  form7_->OpenFor(player);
-  platform::ShowInsteadOf(form7_->window, window);
+  key_panel_.OpenFor(player);
+  platform::ShowInsteadOf(key_panel_.window, window);
 }
 
 void Form6::BackToConfigMenu() {

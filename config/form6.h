@@ -9,16 +9,20 @@ class Form7;
 // The control options panel: which player's keys to edit, or back to the options menu.
 class Form6 {
  public:
-  static constexpr int kBackItem = 4;  // Label4, "Back to ConfigMenu"
+  // The items are numbered after their labels: the fourth player's is 5, since Label4 is the back
+  // item (a kept quirk, see docs/quirks.md).
+  enum Item : int {
+    kPlayer1Item = 1,  // "Player  1 Keys"
+    kPlayer2Item = 2,  // "Player 2 Keys"
+    kPlayer3Item = 3,  // "Player 3 Keys"
+    kBackItem = 4,     // "Back to ConfigMenu"
+    kPlayer4Item = 5,  // "Player 4 Keys"
+  };
 
   // Created hidden. panel_channel: this panel's PanelChannel. options_menu: the options menu's
-  // window, where "Back to ConfigMenu" leads.
+  // window, where "Back to ConfigMenu" leads. key_panel: where the player items lead.
   Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
-        platform::Window& options_menu);
-
-  // The key panel that the player items open. The panels are created in the order of their
-  // numbers, so it comes after this one and the Program links it here once it exists.
-  void LinkKeyPanel(Form7& form7) { form7_ = &form7; }
+        platform::Window& options_menu, Form7& key_panel);
 
   platform::Window& window;
   platform::MenuItems items;
@@ -29,5 +33,5 @@ class Form6 {
 
   platform::SoundChannel& panel_channel_;
   platform::Window& options_menu_;
-  Form7* form7_ = nullptr;
+  Form7& key_panel_;
 };

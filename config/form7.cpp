@@ -3,10 +3,11 @@
 #include <string>
 
 #include "config/cfg_file.h"
+#include "config/form6.h"
 #include "input/keyboards.h"
+#include "model/sounds.h"
 #include "platform/keyboard.h"
 #include "platform/menu_panel.h"
-#include "model/sounds.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ struct DirectionItem {
 
 // The item numbers follow the labels, not the slots: Right is item 2 but slot 3.
 constexpr DirectionItem kDirectionItems[] = {
-    {{1, {32, 48, 41, 17}, {24, 40, 57, 33}, "Up"}, 1},
-    {{2, {168, 48, 41, 17}, {160, 40, 57, 33}, "Right"}, 3},
-    {{3, {32, 88, 41, 17}, {24, 80, 57, 33}, "Down"}, 2},
-    {{5, {168, 88, 41, 17}, {160, 80, 57, 33}, "Left"}, 4},
+    {{Form7::kUpItem, {32, 48, 41, 17}, {24, 40, 57, 33}, "Up"}, KeyMod::kSlotUp},
+    {{Form7::kRightItem, {168, 48, 41, 17}, {160, 40, 57, 33}, "Right"}, KeyMod::kSlotRight},
+    {{Form7::kDownItem, {32, 88, 41, 17}, {24, 80, 57, 33}, "Down"}, KeyMod::kSlotDown},
+    {{Form7::kLeftItem, {168, 88, 41, 17}, {160, 80, 57, 33}, "Left"}, KeyMod::kSlotLeft},
 };
 
 // Label6 to Label9: the key boxes of slots 1 to 4.
@@ -44,9 +45,8 @@ int Form7::DirectionItemOf(int slot) {
 
 Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
              GameSettings& settings, const KeyMod::KeyTable& key_table,
-             DIModule::Keyboards& keyboards,
-             const std::unique_ptr<CfgFileMod::ConfigFile>& config_file,
-             platform::Window& control_panel)
+             DIModule::Keyboards& keyboards, CfgFileMod::ConfigFile& config_file,
+             Form6& control_panel)
     : window(platform::CreatePanel(screen, "Form7")),
       items(window, panel_channel, sounds::kSelect),
       Label10(window.Add<platform::Label>(Rect{24, 16, 265, 17}, "",
@@ -112,13 +112,13 @@ void Form7::EndCapture() {
 
 void Form7::SaveConfig() {
   panel_channel_.PlaySound(sounds::kBack);
-  if (config_file_) config_file_->SavePlayerKeys(settings_, ConfigPlayer);
+  config_file_.SavePlayerKeys(settings_, ConfigPlayer);
   EndCapture();
-  platform::ShowInsteadOf(control_panel_, window);
+  platform::ShowInsteadOf(control_panel_.window, window);
 }
 
 void Form7::BackToConfig() {
   panel_channel_.PlaySound(sounds::kBack);
   EndCapture();
-  platform::ShowInsteadOf(control_panel_, window);
+  platform::ShowInsteadOf(control_panel_.window, window);
 }

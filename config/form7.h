@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "config/settings.h"
 #include "input/key_table.h"
@@ -12,6 +11,7 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 
+class Form6;
 namespace CfgFileMod {
 class ConfigFile;
 }
@@ -24,21 +24,27 @@ class Keyboards;
 // "Back to Config" leaves without writing. Captured keys steer at once, saved or not.
 class Form7 {
  public:
+  // The items are numbered after their labels, not their key slots: Right is item 2 but slot 3
+  // (a kept quirk, see docs/quirks.md).
+  enum Item : int {
+    kUpItem = 1,     // "Up", slot 1
+    kRightItem = 2,  // "Right", slot 3
+    kDownItem = 3,   // "Down", slot 2
+    kBackItem = 4,   // Label4, "Back to Config"
+    kLeftItem = 5,   // "Left", slot 4
+    kSaveItem = 6,   // Label11, "Save Config"
+  };
   static constexpr int kCapturePollMs = 1;
-  static constexpr int kBackItem = 4;  // Label4, "Back to Config"
-  static constexpr int kSaveItem = 6;  // Label11, "Save Config"
   // The selected direction item's box.
   static constexpr platform::Color kSelectedFill = 0x00008000;
   static constexpr platform::Color kKeyBoxBackground = 0x00C0C0C0;
 
   // Created hidden. panel_channel: this panel's PanelChannel. settings: the key maps that
-  // captured keys go into. keyboards: device 1 is polled for the capture. config_file: the
-  // settings file once the startup sequence has located it; while it is empty a save writes
-  // nothing. control_panel: the control options panel's window, where both leaving items lead.
+  // captured keys go into. keyboards: device 1 is polled for the capture. config_file: where
+  // "Save Config" writes. control_panel: where both leaving items lead.
   Form7(platform::Screen& screen, platform::SoundChannel& panel_channel, GameSettings& settings,
         const KeyMod::KeyTable& key_table, DIModule::Keyboards& keyboards,
-        const std::unique_ptr<CfgFileMod::ConfigFile>& config_file,
-        platform::Window& control_panel);
+        CfgFileMod::ConfigFile& config_file, Form6& control_panel);
 
   // Steps of the player choice on the control panel: the player whose keys are edited, the title,
   // and the names of the keys held in memory now.
@@ -70,7 +76,7 @@ class Form7 {
   GameSettings& settings_;
   const KeyMod::KeyTable& key_table_;
   DIModule::Keyboards& keyboards_;
-  const std::unique_ptr<CfgFileMod::ConfigFile>& config_file_;
-  platform::Window& control_panel_;
+  CfgFileMod::ConfigFile& config_file_;
+  Form6& control_panel_;
   std::array<platform::Label*, 4> key_boxes_{};  // Label6 to Label9, slots 1 to 4
 };

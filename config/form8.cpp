@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "config/cfg_file.h"
+#include "model/sounds.h"
 #include "platform/menu_panel.h"
 #include "platform/shape.h"
-#include "model/sounds.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void SetClamped(platform::HScrollBar& bar, int value) {
 }  // namespace
 
 Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
-             GameSettings& settings, const std::unique_ptr<CfgFileMod::ConfigFile>& config_file,
+             GameSettings& settings, CfgFileMod::ConfigFile& config_file,
              platform::Window& options_menu)
     : window(platform::CreatePanel(screen, "Form8")),
       items(window, panel_channel, sounds::kSelect),
@@ -65,7 +65,7 @@ void Form8::SaveConfig() {
   settings_.SpeedInterval = static_cast<int16_t>(HScroll1.Value());
   settings_.AiLevel = static_cast<uint8_t>(HScroll2.Value());
   // The round timers take the new speed at the next round reset, never in a running round.
-  if (config_file_) config_file_->SaveSpeedAndAi(settings_);
+  config_file_.SaveSpeedAndAi(settings_);
 }
 
 void Form8::BackToConfig() {

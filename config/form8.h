@@ -1,6 +1,4 @@
 #pragma once
-#include <memory>
-
 #include "config/settings.h"
 #include "platform/label.h"
 #include "platform/menu_item.h"
@@ -17,15 +15,16 @@ class ConfigFile;
 // stores them in memory and in the settings file; "Back to Config" leaves without storing.
 class Form8 {
  public:
-  static constexpr int kSaveItem = 3;  // Label3, "Save Config"
-  static constexpr int kBackItem = 4;  // Label4, "Back to Config"
+  enum Item : int {
+    kSaveItem = 3,  // Label3, "Save Config"
+    kBackItem = 4,  // Label4, "Back to Config"
+  };
 
   // Created hidden. panel_channel: this panel's PanelChannel. settings: where "Save Config"
-  // stores the values. config_file: the settings file once the startup sequence has located it;
-  // while it is empty a save stores in memory only. options_menu: the options menu's window,
-  // where "Back to Config" leads.
+  // stores the values. config_file: where "Save Config" writes them. options_menu: the options
+  // menu's window, where "Back to Config" leads.
   Form8(platform::Screen& screen, platform::SoundChannel& panel_channel, GameSettings& settings,
-        const std::unique_ptr<CfgFileMod::ConfigFile>& config_file, platform::Window& options_menu);
+        CfgFileMod::ConfigFile& config_file, platform::Window& options_menu);
 
   // The opening from the options menu: both bars take the values in effect. A value the bar
   // cannot show (only a damaged file could bring one, and the loader already replaces those)
@@ -43,6 +42,6 @@ class Form8 {
 
   platform::SoundChannel& panel_channel_;
   GameSettings& settings_;
-  const std::unique_ptr<CfgFileMod::ConfigFile>& config_file_;
+  CfgFileMod::ConfigFile& config_file_;
   platform::Window& options_menu_;
 };

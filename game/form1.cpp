@@ -15,10 +15,10 @@ struct BarSpec {
 
 // The grey frame bars; those that reach past the window's edge are cut off by it.
 constexpr BarSpec kBars[] = {
-    {"Shape10", {0, 0, 801, 6}},    {"Shape2", {0, 30, 801, 6}},  {"Shape8", {0, 595, 801, 6}},
-    {"Shape1", {0, 0, 6, 598}},     {"Shape9", {650, 0, 6, 598}}, {"Shape7", {795, 0, 6, 598}},
-    {"Shape3", {648, 150, 153, 6}}, {"Shape4", {648, 270, 153, 6}},
-    {"Shape5", {648, 390, 153, 6}}, {"Shape6", {648, 510, 153, 6}},
+    {"Shape10", {0, 0, 801, 6}},    {"Shape2", {0, 30, 801, 6}},    {"Shape8", {0, 595, 801, 6}},
+    {"Shape1", {0, 0, 6, 598}},     {"Shape9", {650, 0, 6, 598}},   {"Shape7", {795, 0, 6, 598}},
+    {"Shape3", {648, 150, 153, 6}}, {"Shape4", {648, 270, 153, 6}}, {"Shape5", {648, 390, 153, 6}},
+    {"Shape6", {648, 510, 153, 6}},
 };
 
 constexpr Rect kPicture1{5, 35, 645, 560};
@@ -36,7 +36,7 @@ platform::Label::Style SidePanelStyle(platform::Color color) {
 
 }  // namespace
 
-Form1::Form1(platform::Screen& screen)
+Form1::Form1(platform::Screen& screen, platform::SoundChannel& startup_channel)
     : window(screen.CreateWindow("Form1", 800, 600)),
       Picture1(window.Add<platform::Picture>(kPicture1)),
       arena(Picture1),
@@ -57,19 +57,25 @@ Form1::Form1(platform::Screen& screen)
   for (const BarSpec& bar : kBars) window.Add<platform::Shape>(bar.rect, kGrey);
   for (int i = 0; i < 4; ++i) {
     platform::Color c = kPlayerLooks[i].color;
-    name_labels[i] = &window.Add<platform::Label>(NameRect(i), "Player " + std::to_string(i + 1) + ":",
-                                                  SidePanelStyle(c));
+    name_labels[i] = &window.Add<platform::Label>(
+        NameRect(i), "Player " + std::to_string(i + 1) + ":", SidePanelStyle(c));
     score_labels[i] = &window.Add<platform::Label>(ScoreRect(i), "0", SidePanelStyle(c));
   }
-  // The startup watcher runs from the moment the window exists.
+  // The startup watcher runs from the moment the window exists, and again whenever the startup
+  // channel takes a sound.
   ST_Start.SetEnabled(true);
+  startup_channel.SetArmHook([this] { ST_Start.SetEnabled(true); });
 }
 
 platform::Timer& Form1::CrashTimer(int player) {
   switch (player) {
-    case 1: return DeadPA;
-    case 2: return DeadPB;
-    case 3: return DeadPC;
-    default: return DeadPD;
+    case 1:
+      return DeadPA;
+    case 2:
+      return DeadPB;
+    case 3:
+      return DeadPC;
+    default:
+      return DeadPD;
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/picture.h"
 #include "platform/screen.h"
 #include "platform/shape.h"
+#include "platform/sound_channel.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
@@ -20,13 +21,14 @@ class Form1 {
   static constexpr int kStartupPollMs = 10;
   static constexpr int kWartenMs = 2000;
 
-  explicit Form1(platform::Screen& screen);
+  // startup_channel: the channel of the startup sound, whose end ST_Start waits for.
+  Form1(platform::Screen& screen, platform::SoundChannel& startup_channel);
 
   platform::Window& window;
   platform::Picture& Picture1;
   ArenaField arena;
-  platform::Label& Label5;   // title
-  platform::Label& Label10;  // abort spot: transparent, no text, no border
+  platform::Label& Label5;                       // title
+  platform::Label& Label10;                      // abort spot: transparent, no text, no border
   std::array<platform::Label*, 4> name_labels;   // Label1 to Label4
   std::array<platform::Label*, 4> score_labels;  // Label6 to Label9
 

@@ -1,8 +1,9 @@
 #include "game/form3.h"
 
 #include "game/module2.h"
-#include "platform/shape.h"
 #include "model/sounds.h"
+#include "platform/menu_panel.h"
+#include "platform/shape.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ constexpr Rect kFrameBars[] = {
 
 }  // namespace
 
-Form3::Form3(platform::Screen& screen, Form1& form1, RoundModel& round,
-             const GameSettings& settings, platform::SoundChannel& panel_channel)
+Form3::Form3(platform::Screen& screen, platform::SoundChannel& panel_channel, Form1& form1,
+             RoundModel& round, const GameSettings& settings, platform::Window& start_menu)
     : window(screen.CreateWindow("Form3", kWidth, kHeight)),
       Label1(window.Add<platform::Label>(
           kLabel1, "",
@@ -30,7 +31,8 @@ Form3::Form3(platform::Screen& screen, Form1& form1, RoundModel& round,
       form1_(form1),
       round_(round),
       settings_(settings),
-      panel_channel_(panel_channel) {
+      panel_channel_(panel_channel),
+      start_menu_(start_menu) {
   for (const Rect& bar : kFrameBars) window.Add<platform::Shape>(bar, kFrameTeal);
   GS_Timer.on_tick = [this] { CountdownTick(); };
   window.on_key_press = [this](int key) { KeyPress(key); };
@@ -52,8 +54,7 @@ void Form3::KeyPress(int key) {
     panel_channel_.PlaySound(sounds::kBack);
     Module2::ResetArena(form1_);
     // The new panel first, then this one hides, so the arena never shows without a panel.
-    if (show_form2) show_form2();
-    window.Hide();
+    platform::ShowInsteadOf(start_menu_, window);
   }
 }
 

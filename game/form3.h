@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "config/settings.h"
 #include "game/form1.h"
@@ -26,16 +25,14 @@ class Form3 {
   static constexpr const char* kPromptText = "Starten mit Leertaste";
 
   // Created hidden, as a panel of the game window. panel_channel: this panel's PanelChannel.
-  Form3(platform::Screen& screen, Form1& form1, RoundModel& round, const GameSettings& settings,
-        platform::SoundChannel& panel_channel);
+  // start_menu: the start menu's window, where Esc leads.
+  Form3(platform::Screen& screen, platform::SoundChannel& panel_channel, Form1& form1,
+        RoundModel& round, const GameSettings& settings, platform::Window& start_menu);
 
   platform::Window& window;
   platform::Label& Label1;  // the prompt text
   platform::Timer& GS_Timer;
   int16_t CountdownStep = 0;  // the countdown's next step, 4 down to 0
-
-  // Shows the start menu; set by the Program.
-  std::function<void()> show_form2;
 
   // The Load event: the prompt text.
   void Load();
@@ -49,4 +46,5 @@ class Form3 {
   RoundModel& round_;
   const GameSettings& settings_;
   platform::SoundChannel& panel_channel_;
+  platform::Window& start_menu_;
 };

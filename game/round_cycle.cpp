@@ -2,8 +2,9 @@
 
 #include "game/crash_animation.h"
 
-RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step_in)
-    : step(step_in), form1_(form1), form3_(form3), round_(round) {
+RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step_in,
+                       platform::Window& start_menu)
+    : step(step_in), form1_(form1), form3_(form3), round_(round), start_menu_(start_menu) {
   form1_.Runner.on_tick = [this] { step.StepRound(); };
   for (int p = 1; p <= 4; ++p) {
     form1_.CrashTimer(p).on_tick = [this, p] {
@@ -21,6 +22,6 @@ void RoundCycle::WartenTick() {
 
 void RoundCycle::AbortRound() {
   form1_.Runner.SetEnabled(false);
-  if (show_form2) show_form2();
+  start_menu_.Show();
   step.StopLoop();
 }

@@ -1,23 +1,22 @@
 #pragma once
-#include <functional>
-
 #include "game/form1.h"
 #include "game/form3.h"
 #include "game/player.h"
 #include "game/round_step.h"
+#include "platform/window.h"
 
 // The game window's side of the round cycle: Runner steps the round, DeadPA to DeadPD animate
 // the crashes, Warten brings the prompt back after a round, and the invisible Label10 aborts.
 class RoundCycle {
  public:
-  // Wires the timers of form1 and the Click event of its Label10.
-  RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step);
+  // Wires the timers of form1 and the Click event of its Label10. start_menu: the start menu's
+  // window, where the abort spot leads.
+  RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step,
+             platform::Window& start_menu);
   RoundCycle(const RoundCycle&) = delete;
   RoundCycle& operator=(const RoundCycle&) = delete;
 
   RoundStep step;
-  // Shows the start menu; set by the Program.
-  std::function<void()> show_form2;
 
   // The Timer event of Warten: the prompt returns, over the trails of the round just ended.
   void WartenTick();
@@ -29,4 +28,5 @@ class RoundCycle {
   Form1& form1_;
   Form3& form3_;
   RoundModel& round_;
+  platform::Window& start_menu_;
 };

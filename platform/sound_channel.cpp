@@ -4,13 +4,8 @@
 
 namespace platform {
 
-SoundChannel::SoundChannel(AudioDevice& device, std::string folder, int number, PlayMode mode,
-                           std::function<void()> arm_hook)
-    : device_(device),
-      folder_(std::move(folder)),
-      number_(number),
-      mode_(mode),
-      arm_hook_(std::move(arm_hook)) {}
+SoundChannel::SoundChannel(AudioDevice& device, std::string folder, int number, PlayMode mode)
+    : device_(device), folder_(std::move(folder)), number_(number), mode_(mode) {}
 
 void SoundChannel::PlaySound(std::string_view name) {
   std::string path = folder_;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/audio.h"
 
@@ -18,10 +19,8 @@ enum class PlayMode { kOnce, kLooping };
 class SoundChannel {
  public:
   // folder: the program's folder, where the sound files lie. number: the mixer channel, 0 to
-  // AudioDevice::kChannels - 1. arm_hook: run each time the channel receives a new sound, before
-  // it starts (where a timer that waits for the sound's end gets enabled).
-  SoundChannel(AudioDevice& device, std::string folder, int number, PlayMode mode,
-               std::function<void()> arm_hook = {});
+  // AudioDevice::kChannels - 1.
+  SoundChannel(AudioDevice& device, std::string folder, int number, PlayMode mode);
   SoundChannel(const SoundChannel&) = delete;
   SoundChannel& operator=(const SoundChannel&) = delete;
   SoundChannel(SoundChannel&&) = default;
@@ -33,6 +32,10 @@ class SoundChannel {
   void StopAndRewind();
   // False when the channel has no sound, when its sound has ended and when it was stopped.
   bool IsPlaying() const;
+
+  // Run each time the channel receives a new sound, before it starts: the window whose timer
+  // waits for the sound's end enables it here. One hook per channel; a new one replaces it.
+  void SetArmHook(std::function<void()> arm_hook) { arm_hook_ = std::move(arm_hook); }
 
   int number() const { return number_; }
   PlayMode mode() const { return mode_; }

@@ -1,55 +1,63 @@
 #include "shell/form2.h"
 
-#include "game/form3.h"
+#include "model/sounds.h"
 #include "platform/menu_panel.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
-#include "shell/program.h"
-#include "model/sounds.h"
 
-Form2::Form2(Program& program)
-    : window(platform::CreatePanel(program.screen, "Form2")),
-      items(window, program.PanelChannel(2), sounds::kSelect),
+Form2::Form2(platform::Screen& screen, platform::Backend& backend,
+             platform::SoundChannel& panel_channel, RoundModel& round, Form1& form1, Form3& prompt,
+             Form4& options_menu, Form5& multiplayer_menu)
+    : window(platform::CreatePanel(screen, "Form2")),
+      items(window, panel_channel, sounds::kSelect),
       Timer1(window.AddTimer(kExitWatchMs, [this] { WatchExit(); })),
-      panel_channel_(program.PanelChannel(2)),
-      program_(program) {
-  items.Add(platform::StackedItem(1, "Start SinglePlayer Game"), [this] { StartSinglePlayer(); });
-  items.Add(platform::StackedItem(2, "Start MultiPlayer Game"), [this] { OpenMultiPlayer(); });
-  items.Add(platform::StackedItem(3, "Config Game Options"), [this] { OpenOptions(); });
-  items.Add(platform::StackedItem(4, "Terminate Game"), [this] { TerminateGame(); });
+      backend_(backend),
+      panel_channel_(panel_channel),
+      round_(round),
+      form1_(form1),
+      prompt_(prompt),
+      options_menu_(options_menu),
+      multiplayer_menu_(multiplayer_menu) {
+  items.Add(platform::StackedItem(kSinglePlayerItem, "Start SinglePlayer Game"),
+            [this] { StartSinglePlayer(); });
+  items.Add(platform::StackedItem(kMultiPlayerItem, "Start MultiPlayer Game"),
+            [this] { OpenMultiPlayer(); });
+  items.Add(platform::StackedItem(kOptionsItem, "Config Game Options"), [this] { OpenOptions(); });
+  items.Add(platform::StackedItem(kTerminateItem, "Terminate Game"), [this] { TerminateGame(); });
   // The watcher runs from the moment the panel exists; it acts only once the end is asked for,
-  // so until then the loop need not wake for it.
+  // so until then the loop need not wake for it. Every sound of the panel's channel arms it.
   Timer1.idle = [this] { return !ExitRequested; };
   Timer1.SetEnabled(true);
+  panel_channel_.SetArmHook([this] { Timer1.SetEnabled(true); });
 }
 
 void Form2::StartSinglePlayer() {
   panel_channel_.PlaySound(sounds::kMatchStart);
-  program_.round.GameMode = SinglePlayer;
-  program_.round.PlayerCount = 1;
-  platform::ShowInsteadOf(program_.form3->window, window);
+  round_.GameMode = SinglePlayer;
+  round_.PlayerCount = 1;
+  platform::ShowInsteadOf(prompt_.window, window);
 }
 
 void Form2::OpenMultiPlayer() {
   panel_channel_.PlaySound(sounds::kConfig);
-  platform::ShowInsteadOf(program_.form5->window, window);
+  platform::ShowInsteadOf(multiplayer_menu_.window, window);
 }
 
 void Form2::OpenOptions() {
   panel_channel_.PlaySound(sounds::kConfig);
-  platform::ShowInsteadOf(program_.form4->window, window);
+  platform::ShowInsteadOf(options_menu_.window, window);
 }
 
 void Form2::TerminateGame() {
-  items.Item(4).label.SetText("End Of Line ...");
+  items.Item(kTerminateItem).label.SetText("End Of Line ...");
   // The channel's arm hook enables Timer1 again.
   panel_channel_.PlaySound(sounds::kExit);
   window.Repaint();
   // Input that arrives meanwhile waits; the exit sound plays on.
-  program_.backend.Pause(kExitPauseMs);
+  backend_.Pause(kExitPauseMs);
   ExitRequested = true;
 }
 
 void Form2::WatchExit() {
-  if (ExitRequested && !panel_channel_.IsPlaying()) program_.form1->window.Unload();
+  if (ExitRequested && !panel_channel_.IsPlaying()) form1_.window.Unload();
 }

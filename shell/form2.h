@@ -1,21 +1,39 @@
 #pragma once
+#include "game/form1.h"
+#include "game/form3.h"
+#include "game/player.h"
+#include "platform/backend.h"
 #include "platform/menu_item.h"
+#include "platform/screen.h"
 #include "platform/sound_channel.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
-class Program;
+class Form4;
+class Form5;
 
 // The start menu: a single-player game, the multiplayer menu, the options menu, and the way out.
 // Its Timer1 is the exit watcher: once "Terminate Game" has asked for the end, it unloads the
 // game window as soon as this panel's channel has fallen silent.
 class Form2 {
  public:
+  enum Item : int {
+    kSinglePlayerItem = 1,  // "Start SinglePlayer Game"
+    kMultiPlayerItem = 2,   // "Start MultiPlayer Game"
+    kOptionsItem = 3,       // "Config Game Options"
+    kTerminateItem = 4,     // "Terminate Game"
+  };
   static constexpr int kExitWatchMs = 10;
   // How long the program thread stands still after the goodbye text is on the screen.
   static constexpr int kExitPauseMs = 300;
 
-  explicit Form2(Program& program);
+  // Created hidden. backend: what the goodbye pause blocks. panel_channel: this panel's
+  // PanelChannel, which also arms the exit watcher. round: where a chosen game is noted. form1:
+  // the game window, unloaded at the end. prompt, options_menu, multiplayer_menu: where the items
+  // lead.
+  Form2(platform::Screen& screen, platform::Backend& backend, platform::SoundChannel& panel_channel,
+        RoundModel& round, Form1& form1, Form3& prompt, Form4& options_menu,
+        Form5& multiplayer_menu);
 
   platform::Window& window;
   platform::MenuItems items;
@@ -29,7 +47,12 @@ class Form2 {
   void TerminateGame();
   void WatchExit();
 
+  platform::Backend& backend_;
   // Its own channel: every sound of the panel plays here.
   platform::SoundChannel& panel_channel_;
-  Program& program_;
+  RoundModel& round_;
+  Form1& form1_;
+  Form3& prompt_;
+  Form4& options_menu_;
+  Form5& multiplayer_menu_;
 };

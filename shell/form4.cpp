@@ -1,34 +1,38 @@
 #include "shell/form4.h"
 
-#include "config/form6.h"
-#include "config/form8.h"
+#include "model/sounds.h"
 #include "platform/menu_panel.h"
 #include "shell/form2.h"
-#include "shell/program.h"
-#include "model/sounds.h"
 
-Form4::Form4(Program& program)
-    : window(platform::CreatePanel(program.screen, "Form4")),
-      items(window, program.PanelChannel(4), sounds::kSelect),
-      panel_channel_(program.PanelChannel(4)),
-      program_(program) {
-  items.Add(platform::StackedItem(1, "Config Control Options"), [this] { OpenControlOptions(); });
-  items.Add(platform::StackedItem(2, "Config A.I. and Speed Options"),
+Form4::Form4(platform::Screen& screen, platform::SoundChannel& panel_channel,
+             const GameSettings& settings, Form2& start_menu, Form6& control_panel,
+             Form8& speed_panel)
+    : window(platform::CreatePanel(screen, "Form4")),
+      items(window, panel_channel, sounds::kSelect),
+      panel_channel_(panel_channel),
+      settings_(settings),
+      start_menu_(start_menu),
+      control_panel_(control_panel),
+      speed_panel_(speed_panel) {
+  items.Add(platform::StackedItem(kControlItem, "Config Control Options"),
+            [this] { OpenControlOptions(); });
+  items.Add(platform::StackedItem(kSpeedItem, "Config A.I. and Speed Options"),
             [this] { OpenSpeedOptions(); });
-  items.Add(platform::StackedItem(3, "Config Network Options"), [this] { NetworkOptions(); });
-  items.Add(platform::StackedItem(4, "Back to StartMenu"), [this] { BackToStartMenu(); });
+  items.Add(platform::StackedItem(kNetworkItem, "Config Network Options"),
+            [this] { NetworkOptions(); });
+  items.Add(platform::StackedItem(kBackItem, "Back to StartMenu"), [this] { BackToStartMenu(); });
 }
 
 void Form4::OpenControlOptions() {
   panel_channel_.PlaySound(sounds::kConfig);
-  platform::ShowInsteadOf(program_.form6->window, window);
+  platform::ShowInsteadOf(control_panel_.window, window);
 }
 
 void Form4::OpenSpeedOptions() {
   panel_channel_.PlaySound(sounds::kConfig);
   // The bars always open on the values in effect; edits left unsaved earlier are gone.
-  program_.form8->ShowSettings(program_.settings);
-  platform::ShowInsteadOf(program_.form8->window, window);
+  speed_panel_.ShowSettings(settings_);
+  platform::ShowInsteadOf(speed_panel_.window, window);
 }
 
 void Form4::NetworkOptions() {
@@ -38,5 +42,5 @@ void Form4::NetworkOptions() {
 
 void Form4::BackToStartMenu() {
   panel_channel_.PlaySound(sounds::kBack);
-  platform::ShowInsteadOf(program_.form2->window, window);
+  platform::ShowInsteadOf(start_menu_.window, window);
 }

@@ -1,15 +1,29 @@
 #pragma once
+#include "config/form6.h"
+#include "config/form8.h"
+#include "config/settings.h"
 #include "platform/menu_item.h"
+#include "platform/screen.h"
 #include "platform/sound_channel.h"
 #include "platform/window.h"
 
-class Program;
+class Form2;
 
 // The options menu: the key panels, the speed and A.I. panel, the network item (which only
 // plays its sound), and back to the start menu.
 class Form4 {
  public:
-  explicit Form4(Program& program);
+  enum Item : int {
+    kControlItem = 1,  // "Config Control Options"
+    kSpeedItem = 2,    // "Config A.I. and Speed Options"
+    kNetworkItem = 3,  // "Config Network Options"
+    kBackItem = 4,     // "Back to StartMenu"
+  };
+
+  // Created hidden. panel_channel: this panel's PanelChannel. settings: the values the speed
+  // panel opens on. start_menu, control_panel, speed_panel: where the items lead.
+  Form4(platform::Screen& screen, platform::SoundChannel& panel_channel,
+        const GameSettings& settings, Form2& start_menu, Form6& control_panel, Form8& speed_panel);
 
   platform::Window& window;
   platform::MenuItems items;
@@ -22,5 +36,8 @@ class Form4 {
 
   // Its own channel: every sound of the panel plays here.
   platform::SoundChannel& panel_channel_;
-  Program& program_;
+  const GameSettings& settings_;
+  Form2& start_menu_;
+  Form6& control_panel_;
+  Form8& speed_panel_;
 };

@@ -1,14 +1,27 @@
 #pragma once
+#include "game/form3.h"
+#include "game/player.h"
 #include "platform/menu_item.h"
+#include "platform/screen.h"
 #include "platform/sound_channel.h"
 #include "platform/window.h"
 
-class Program;
+class Form2;
 
 // The multiplayer menu: a game for two, three or four players, or back to the start menu.
 class Form5 {
  public:
-  explicit Form5(Program& program);
+  enum Item : int {
+    kTwoPlayerItem = 1,    // "2 Player Game"
+    kThreePlayerItem = 2,  // "3 Player Game"
+    kFourPlayerItem = 3,   // "4 Player Game"
+    kBackItem = 4,         // "Back to StartMenu"
+  };
+
+  // Created hidden. panel_channel: this panel's PanelChannel. round: where a chosen game is
+  // noted. start_menu, prompt: where the items lead.
+  Form5(platform::Screen& screen, platform::SoundChannel& panel_channel, RoundModel& round,
+        Form2& start_menu, Form3& prompt);
 
   platform::Window& window;
   platform::MenuItems items;
@@ -19,5 +32,7 @@ class Form5 {
 
   // Its own channel: every sound of the panel plays here.
   platform::SoundChannel& panel_channel_;
-  Program& program_;
+  RoundModel& round_;
+  Form2& start_menu_;
+  Form3& prompt_;
 };

@@ -1,41 +1,51 @@
 #include "shell/program.h"
 
-#include "config/cfg_file.h"
-#include "config/form6.h"
-#include "config/form7.h"
-#include "config/form8.h"
-#include "shell/form2.h"
-#include "shell/form4.h"
-#include "shell/form5.h"
+#include <iostream>
+
 #include "shell/startup.h"
+
+namespace {
+
+std::vector<platform::SoundChannel> MakeChannels(platform::Backend& backend) {
+  std::vector<platform::SoundChannel> channels;
+  channels.reserve(shell::kSoundChannels.size());
+  for (const shell::ChannelSlot& slot : shell::kSoundChannels)
+    channels.emplace_back(backend.Audio(), backend.ProgramFolder(), slot.number, slot.mode);
+  return channels;
+}
+
+}  // namespace
 
 Program::Program(platform::Backend& backend_in)
     : backend(backend_in),
       timers(backend),
       screen(timers, backend.Text()),
-      loop(backend, screen, timers) {
-  channels.reserve(shell::kSoundChannels.size());
-  for (const shell::ChannelSlot& slot : shell::kSoundChannels)
-    channels.emplace_back(backend.Audio(), backend.ProgramFolder(), slot.number, slot.mode,
-                          shell::ArmHook(*this, slot));
-  form1 = std::make_unique<Form1>(screen);
-  form1->window.on_unload = [this] { Shutdown(); };
-  form1->ST_Start.on_tick = [this] { shell::StartupTick(*this); };
-  shell::CreatePanelsBeforePrompt(*this);
-  form3 = std::make_unique<Form3>(screen, *form1, round, settings, PanelChannel(3));
-  DIModule::Steering steering{
-      keyboards, KeyTable,
-      settings,  form1->Runner,
-      round,     {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3), &TurnChannel(4)}};
-  round_cycle = std::make_unique<RoundCycle>(
-      *form1, *form3, round, RoundStep(round, *form1, steering, LoopChannel(), DerezChannel()));
-  shell::CreatePanelsAfterPrompt(*this);
-  // Esc on the prompt and the abort spot lead to the start menu.
-  form3->show_form2 = [this] { form2->window.Show(); };
-  round_cycle->show_form2 = [this] { form2->window.Show(); };
+      loop(backend, screen, timers),
+      config_file(std::cerr),
+      channels(MakeChannels(backend)),
+      form1(screen, StartupChannel()),
+      form2(screen, backend, PanelChannel(2), round, form1, form3, form4, form5),
+      form3(screen, PanelChannel(3), form1, round, settings, form2.window),
+      form4(screen, PanelChannel(4), settings, form2, form6, form8),
+      form5(screen, PanelChannel(5), round, form2, form3),
+      form6(screen, PanelChannel(6), form4.window, form7),
+      form7(screen, PanelChannel(7), settings, KeyTable, keyboards, config_file, form6),
+      form8(screen, PanelChannel(8), settings, config_file, form4.window),
+      round_cycle(form1, form3, round,
+                  RoundStep(round, form1,
+                            DIModule::Steering{keyboards,
+                                               KeyTable,
+                                               settings,
+                                               form1.Runner,
+                                               round,
+                                               {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3),
+                                                &TurnChannel(4)}},
+                            LoopChannel(), DerezChannel()),
+                  form2.window) {
+  form1.window.on_unload = [this] { Shutdown(); };
+  // The startup sequence's last step: the start menu once the startup sound is over.
+  form1.ST_Start.on_tick = [this] { shell::StartupTick(*this); };
 }
-
-Program::~Program() = default;
 
 bool Program::Start() { return shell::Startup(*this); }
 

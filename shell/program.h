@@ -1,7 +1,10 @@
 #pragma once
-#include <memory>
 #include <vector>
 
+#include "config/cfg_file.h"
+#include "config/form6.h"
+#include "config/form7.h"
+#include "config/form8.h"
 #include "config/settings.h"
 #include "game/form1.h"
 #include "game/form3.h"
@@ -13,25 +16,21 @@
 #include "platform/event_loop.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
+#include "shell/form2.h"
+#include "shell/form4.h"
+#include "shell/form5.h"
 #include "shell/sound_channels.h"
-
-class Form2;
-class Form4;
-class Form5;
-class Form6;
-class Form7;
-class Form8;
-namespace CfgFileMod {
-class ConfigFile;
-}
 
 // The one program object: it owns every window, the players, the settings, the key table, the
 // sound channels and the loop. Nothing of the game is global; a test builds a fresh Program over
 // the headless backend, drives it and throws it away.
+//
+// The members are built in the order they are declared, and that order is the wiring: what a
+// member is handed must be declared above it, except the panels a panel leads to, which it only
+// keeps a reference to until a player asks to go there.
 class Program {
  public:
   explicit Program(platform::Backend& backend);
-  ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -55,6 +54,9 @@ class Program {
   GameSettings settings;
   KeyMod::KeyTable KeyTable;
   RoundModel round;
+  // vandrel.cfg: the startup sequence finds where it lives and loads it; until then (and so in
+  // building the Program) nothing touches the disk and a save writes nothing.
+  CfgFileMod::ConfigFile config_file;
 
   // The fourteen sound channels, in mixer-channel order.
   std::vector<platform::SoundChannel> channels;
@@ -70,19 +72,19 @@ class Program {
 
   DIModule::Keyboards keyboards;
 
-  std::unique_ptr<Form1> form1;
-  std::unique_ptr<Form3> form3;
+  // The windows, in the order of their numbers. Form1 must come first: the first window made is
+  // the game window, below every panel. The panels after it need no particular order among
+  // themselves; number order keeps their timers' ties (creation order) easy to predict.
+  Form1 form1;
+  Form2 form2;  // the start menu
+  Form3 form3;  // the round's countdown prompt
+  Form4 form4;  // the options menu
+  Form5 form5;  // the multiplayer menu
+  Form6 form6;  // the control options: whose keys
+  Form7 form7;  // one player's keys
+  Form8 form8;  // speed and A.I.
   // Runner, the crash timers, Warten and the abort spot of the game window.
-  std::unique_ptr<RoundCycle> round_cycle;
-  // The menus and the settings panels, created hidden with the game window.
-  std::unique_ptr<Form2> form2;
-  std::unique_ptr<Form4> form4;
-  std::unique_ptr<Form5> form5;
-  std::unique_ptr<Form6> form6;
-  std::unique_ptr<Form7> form7;
-  std::unique_ptr<Form8> form8;
-  // vandrel.cfg, located and loaded by the startup sequence.
-  std::unique_ptr<CfgFileMod::ConfigFile> config_file;
+  RoundCycle round_cycle;
 
  private:
   bool ended_ = false;

@@ -17,9 +17,8 @@ struct ChannelSlot {
 };
 
 // The fourteen sound channels. The game window has three, each player one for the turn sound,
-// each panel Form2 to Form8 one for its menu sounds. Arm hooks are not listed: they are the
-// Program's timers and it attaches them (ST_Start to StartupChannel, Timer1 of Form2 to Form2's
-// PanelChannel).
+// each panel Form2 to Form8 one for its menu sounds. Arm hooks are not listed: the window whose
+// timer waits for a channel's sound sets its hook (Form1 on StartupChannel, Form2 on its own).
 inline constexpr ChannelSlot kStartupChannel{"StartupChannel", 0, platform::PlayMode::kOnce};
 inline constexpr ChannelSlot kLoopChannel{"LoopChannel", 1, platform::PlayMode::kLooping};
 inline constexpr ChannelSlot kDerezChannel{"DerezChannel", 2, platform::PlayMode::kOnce};

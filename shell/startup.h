@@ -13,11 +13,6 @@ namespace shell {
 inline constexpr int kPanelCentreX = 327;
 inline constexpr int kPanelCentreY = 300;
 
-// Create the menu and settings panels hidden, as children of the game window, in the order
-// Form2, then the round's prompt Form3, then Form4 to Form8.
-void CreatePanelsBeforePrompt(Program& program);
-void CreatePanelsAfterPrompt(Program& program);
-
 // The Load event of the game window: the display, the keyboards, the panels placed, the settings
 // loaded, the key table built, the round and the arena reset, and the startup sound, whose end
 // ST_Start waits for before it shows the start menu. False when the display cannot be opened:
@@ -34,9 +29,5 @@ void StartupTick(Program& program);
 // right and bottom, the same integer division for every panel: the 309 x 45 prompt lands at
 // left 173, top 278.
 void PlacePanel(platform::Window& panel);
-
-// What a channel runs each time it takes a new sound: the startup sound arms ST_Start, every
-// sound of the start menu's channel arms the exit watcher. Other channels have no hook.
-std::function<void()> ArmHook(Program& program, const ChannelSlot& slot);
 
 }  // namespace shell

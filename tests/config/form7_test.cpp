@@ -8,25 +8,27 @@
 #include <vector>
 
 #include "config/form6.h"
-#include "shell/menu_test_driver.h"
 #include "model/sounds.h"
+#include "shell/menu_test_driver.h"
 
 namespace {
 
 using menu_testing::HighlightedItem;
 using menu_testing::StartedProgram;
 
-// Direction items of the key panel (item numbers), and the slots they capture.
-constexpr int kUpItem = 1, kRightItem = 2, kDownItem = 3, kLeftItem = 5;
-constexpr int kSlotUp = 1, kSlotDown = 2;
+using Item = Form7::Item;
+constexpr Item kUpItem = Form7::kUpItem, kRightItem = Form7::kRightItem,
+               kDownItem = Form7::kDownItem, kLeftItem = Form7::kLeftItem;
+using KeyMod::kSlotDown;
+using KeyMod::kSlotUp;
 
 class Form7Test : public ::testing::Test {
  protected:
   // From the start menu to the key panel of the player (1 to 4).
   void OpenKeys(int player) {
-    if (h.form2().window.Visible()) h.ClickItem(h.form2().items, 3);
-    if (h.form4().window.Visible()) h.ClickItem(h.form4().items, 1);
-    h.ClickItem(h.form6().items, player == 4 ? 5 : player);
+    if (h.form2().window.Visible()) h.ClickItem(h.form2().items, Form2::kOptionsItem);
+    if (h.form4().window.Visible()) h.ClickItem(h.form4().items, Form4::kControlItem);
+    h.ClickItem(h.form6().items, player == 4 ? Form6::kPlayer4Item : player);
     ASSERT_TRUE(form7.window.Visible());
   }
   void Hold(std::initializer_list<uint8_t> codes) {
@@ -41,7 +43,7 @@ class Form7Test : public ::testing::Test {
 };
 
 TEST_F(Form7Test, OpeningShowsThePlayersTitleAndTheKeysInMemory) {
-  EXPECT_EQ(h.form6().items.Item(1).label.Text(), "Player  1 Keys");
+  EXPECT_EQ(h.form6().items.Item(Form6::kPlayer1Item).label.Text(), "Player  1 Keys");
   const char* names[4][4] = {{"Up", "Down", "Right", "Left"},
                              {"W", "S", "A", "D"},
                              {"T", "G", "F", "H"},
@@ -122,16 +124,16 @@ TEST_F(Form7Test, CapturedKeysSteerAtOnceWithoutASave) {
   EXPECT_EQ(h.ConfigBytes(), file_before);
 
   // Reopening shows the key captured and never saved.
-  h.ClickItem(h.form6().items, 1);
+  h.ClickItem(h.form6().items, Form6::kPlayer1Item);
   EXPECT_EQ(form7.KeyBox(kSlotDown).Text(), "X");
   h.ClickItem(form7.items, Form7::kBackItem);
 
   h.ClickItem(h.form6().items, Form6::kBackItem);
-  h.ClickItem(h.form4().items, 4);
-  h.ClickItem(h.form2().items, 1);
+  h.ClickItem(h.form4().items, Form4::kBackItem);
+  h.ClickItem(h.form2().items, Form2::kSinglePlayerItem);
   h.KeyPress(32);
   h.Run(5100);  // the countdown, then a few steps to the right
-  ASSERT_TRUE(h.program.form1->Runner.Enabled());
+  ASSERT_TRUE(h.program.form1.Runner.Enabled());
   ASSERT_EQ(h.program.round.PlayerOf(1).Direction, kRight);
   h.backend.SetKey(45, true);
   h.Run(50);
@@ -199,7 +201,7 @@ TEST_F(Form7Test, TheSelectedDirectionIsLeftOutOfHovering) {
 
   // Left and shown again, the selection still shows until the pointer crosses the background.
   h.ClickItem(form7.items, Form7::kBackItem);
-  h.ClickItem(h.form6().items, 1);
+  h.ClickItem(h.form6().items, Form6::kPlayer1Item);
   EXPECT_EQ(up.box.Fill(), Form7::kSelectedFill);
   EXPECT_EQ(HighlightedItem(form7.items), Form7::kBackItem);
   h.PointAtBackground(form7.window);

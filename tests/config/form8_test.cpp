@@ -18,8 +18,8 @@ class Form8Test : public ::testing::Test {
   Form8Test() { Open(); }
 
   void Open() {
-    if (h.form2().window.Visible()) h.ClickItem(h.form2().items, 3);
-    h.ClickItem(h.form4().items, 2);
+    if (h.form2().window.Visible()) h.ClickItem(h.form2().items, Form2::kOptionsItem);
+    h.ClickItem(h.form4().items, Form4::kSpeedItem);
     EXPECT_TRUE(form8.window.Visible());
   }
   // One click on an arrow of a bar: one step.
@@ -92,13 +92,13 @@ TEST_F(Form8Test, ASavedSpeedReachesTheRoundTimersAtTheNextRound) {
     h.ClickItem(form8.items, Form8::kSaveItem);
     EXPECT_EQ(h.ConfigBytes()[0], speed);
     h.ClickItem(form8.items, Form8::kBackItem);
-    h.ClickItem(h.form4().items, 4);
-    h.ClickItem(h.form2().items, 1);
+    h.ClickItem(h.form4().items, Form4::kBackItem);
+    h.ClickItem(h.form2().items, Form2::kSinglePlayerItem);
     h.KeyPress(32);
-    EXPECT_EQ(h.program.form1->Runner.Interval(), speed);
-    EXPECT_EQ(h.program.form1->DeadPA.Interval(), speed);
+    EXPECT_EQ(h.program.form1.Runner.Interval(), speed);
+    EXPECT_EQ(h.program.form1.DeadPA.Interval(), speed);
     h.Run(8000);
-    const platform::Rect spot = h.program.form1->Label10.Bounds();
+    const platform::Rect spot = h.program.form1.Label10.Bounds();
     h.Click(spot.x + 1, spot.y + 1);  // the abort spot: back to the start menu
     ASSERT_TRUE(h.form2().window.Visible());
     Open();
@@ -109,7 +109,7 @@ TEST_F(Form8Test, AValueTheBarCannotShowPutsItAtItsNearestEnd) {
   h.ClickItem(form8.items, Form8::kBackItem);
   h.program.settings.SpeedInterval = 30;
   h.program.settings.AiLevel = 0;
-  h.ClickItem(h.form4().items, 2);
+  h.ClickItem(h.form4().items, Form4::kSpeedItem);
   EXPECT_EQ(form8.HScroll1.Value(), 20);
   EXPECT_EQ(form8.HScroll2.Value(), 1);
 }

@@ -52,7 +52,7 @@ class CrashAnimationTest : public ::testing::Test {
   static constexpr int kInterval = 7;
   RoundHarness r;
   testing_support::HeadlessProgram reference;
-  ArenaField& expected_ = reference.program.form1->arena;
+  ArenaField& expected_ = reference.program.form1.arena;
   int cx_ = 0, cy_ = 0;
 };
 

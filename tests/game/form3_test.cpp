@@ -170,7 +170,7 @@ TEST_F(Form3Test, KeysOtherThanSpaceAndEscChangeNothing) {
   }
   EXPECT_EQ(r.audio.PlayCount(sounds::kBack), 0);
   EXPECT_EQ(r.audio.PlayCount(sounds::kSetup), 0);
-  EXPECT_EQ(r.form2_shown, 0);
+  EXPECT_FALSE(r.StartMenuShown());
   r.Advance(6000);
   EXPECT_FALSE(r.form1.Runner.Enabled());
 }
@@ -191,7 +191,7 @@ TEST_F(Form3Test, SpaceAndEscDuringTheCountdownChangeNothing) {
   EXPECT_EQ(form3.Label1.Text(), "3");
   EXPECT_EQ(form3.CountdownStep, 3);
   EXPECT_TRUE(form3.window.Visible());
-  EXPECT_EQ(r.form2_shown, 0);
+  EXPECT_FALSE(r.StartMenuShown());
   EXPECT_EQ(r.audio.PlayCount(sounds::kBack), 0);
   EXPECT_EQ(r.Pixel(300, 300), kStray);
   r.Advance(t0 + 5000 - r.h.now());
@@ -208,7 +208,7 @@ TEST_F(Form3Test, EscGoesBackToTheStartMenu) {
   EXPECT_EQ(r.audio.PlayCount(sounds::kBack, RoundHarness::kForm3Channel), 1);
   EXPECT_EQ(r.Pixel(300, 300), 0);
   EXPECT_EQ(r.Pixel(619, 10), static_cast<int32_t>(LookOf(2).color));
-  EXPECT_EQ(r.form2_shown, 1);
+  EXPECT_TRUE(r.StartMenuShown());
   EXPECT_FALSE(form3.window.Visible());
   EXPECT_EQ(r.round.PlayerOf(1).x, 400);
   EXPECT_EQ(r.round.PlayerOf(2).Score, 3);

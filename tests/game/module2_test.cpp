@@ -11,7 +11,7 @@ using testing_support::HeadlessProgram;
 class Module2Test : public ::testing::Test {
  protected:
   HeadlessProgram h;
-  Form1& form1 = *h.program.form1;
+  Form1& form1 = h.program.form1;
   RoundModel& model = h.program.round;
 };
 

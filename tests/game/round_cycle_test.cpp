@@ -56,7 +56,7 @@ TEST(RoundCycleTest, TheAbortSpotStopsARunningRound) {
   ASSERT_EQ(r.audio.PlayingPath(RoundHarness::kLoopChannel).ends_with(sounds::kLoop), true);
   r.h.Click(kAbortX, kAbortY);
   EXPECT_FALSE(r.form1.Runner.Enabled());
-  EXPECT_EQ(r.form2_shown, 1);
+  EXPECT_TRUE(r.StartMenuShown());
   EXPECT_EQ(r.audio.PlayingPath(RoundHarness::kLoopChannel), "");
   EXPECT_FALSE(r.round.LoopStarted);
   EXPECT_FALSE(r.form1.Warten.Enabled());
@@ -75,7 +75,7 @@ TEST(RoundCycleTest, TheAbortSpotStopsARunningRound) {
 TEST(RoundCycleTest, TheAbortSpotAndEscShowTheStartMenu) {
   for (bool esc : {false, true}) {
     SCOPED_TRACE(esc ? "Esc at the prompt" : "abort spot during a round");
-    RoundHarness r(RoundHarness::Options{.real_menu = true});
+    RoundHarness r;
     r.ChooseGame(2);
     if (esc) {
       r.h.KeyPress(27);
@@ -84,8 +84,8 @@ TEST(RoundCycleTest, TheAbortSpotAndEscShowTheStartMenu) {
       r.RunSteps(10);
       r.h.Click(kAbortX, kAbortY);
     }
-    EXPECT_TRUE(r.program.form2->window.Visible());
-    EXPECT_EQ(r.program.screen.Focus(), &r.program.form2->window);
+    EXPECT_TRUE(r.program.form2.window.Visible());
+    EXPECT_EQ(r.program.screen.Focus(), &r.program.form2.window);
     EXPECT_FALSE(r.form3.window.Visible());
   }
 }
@@ -109,7 +109,7 @@ TEST(RoundCycleTest, TheAbortSpotLeavesPromptCountdownAndWaitAlone) {
     const std::string text = r.form3.Label1.Text();
     const bool prompt_shown = r.form3.window.Visible();
     r.h.Click(kAbortX, kAbortY);
-    EXPECT_EQ(r.form2_shown, 1);
+    EXPECT_TRUE(r.StartMenuShown());
     EXPECT_EQ(r.form3.window.Visible(), prompt_shown);
     EXPECT_EQ(r.form3.Label1.Text(), text);
     EXPECT_EQ(r.form3.GS_Timer.Enabled(), state == State::kCountdown);

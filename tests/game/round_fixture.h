@@ -33,13 +33,11 @@ inline std::string ToString(const Crash& c) {
 }
 
 // A headless program as the menus leave it once a game is chosen, with the round steps counted
-// and every crash recorded. The start menu is out of the way: the startup watcher is off, and
-// unless real_menu is asked for, the abort spot and Esc count their calls instead of showing it.
+// and every crash recorded. The start menu is out of the way: the startup watcher is off.
 class RoundHarness {
  public:
   struct Options {
     int16_t speed_interval_ms = 12;
-    bool real_menu = false;
   };
   static constexpr int kLoopChannel = 1;
   static constexpr int kDerezChannel = 2;
@@ -54,10 +52,6 @@ class RoundHarness {
     program.settings.SpeedInterval = options.speed_interval_ms;
     form1.ST_Start.SetEnabled(false);
     program.keyboards.CreateKeyboards(h.backend);
-    if (!options.real_menu) {
-      form3.show_form2 = [this] { ++form2_shown; };
-      program.round_cycle->show_form2 = [this] { ++form2_shown; };
-    }
     // Count steps around the real handler, whatever it does.
     auto step = form1.Runner.on_tick;
     form1.Runner.on_tick = [this, step] {
@@ -80,8 +74,8 @@ class RoundHarness {
 
   testing_support::HeadlessProgram h;
   Program& program = h.program;
-  Form1& form1 = *program.form1;
-  Form3& form3 = *program.form3;
+  Form1& form1 = program.form1;
+  Form3& form3 = program.form3;
   RoundModel& round = program.round;
   ArenaField& arena = form1.arena;
   platform::headless::HeadlessAudioDevice& audio = h.audio();
@@ -89,7 +83,8 @@ class RoundHarness {
   // Runs after every round step, once its crashes are recorded.
   std::function<void()> after_step;
 
-  int form2_shown = 0;
+  // The abort spot and Esc lead here.
+  bool StartMenuShown() const { return program.form2.window.Visible(); }
   int rounds = 0;
   int step_in_round = 0;
   std::vector<Crash> crashes;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "menu_test_driver.h"
-#include "platform/wav_header.h"
 #include "model/sounds.h"
+#include "platform/wav_header.h"
 
 namespace {
 
@@ -44,11 +44,11 @@ class ExitTest : public ::testing::Test {
 };
 
 TEST_F(ExitTest, TerminateEndsTheProgramWhenTheExitSoundIsOver) {
-  h.PointAt(items, 4);
+  h.PointAt(items, Form2::kTerminateItem);
   const uint64_t clicked = h.now();
-  h.ClickItem(items, 4);
+  h.ClickItem(items, Form2::kTerminateItem);
 
-  EXPECT_EQ(items.Item(4).label.Text(), "End Of Line ...");
+  EXPECT_EQ(items.Item(Form2::kTerminateItem).label.Text(), "End Of Line ...");
   EXPECT_EQ(h.audio().PlayCount(sounds::kExit, Channel2()), 1);
   EXPECT_EQ(h.now(), clicked + Form2::kExitPauseMs);  // the pause held the program thread
   EXPECT_TRUE(h.form2().ExitRequested);
@@ -58,14 +58,14 @@ TEST_F(ExitTest, TerminateEndsTheProgramWhenTheExitSoundIsOver) {
   const uint64_t sound_end = clicked + SoundMs(sounds::kExit);
   EXPECT_GE(ended, sound_end);
   EXPECT_LE(ended, sound_end + Form2::kExitWatchMs);
-  EXPECT_EQ(items.Item(4).label.Text(), "End Of Line ...");
+  EXPECT_EQ(items.Item(Form2::kTerminateItem).label.Text(), "End Of Line ...");
   ExpectShutDown();
 }
 
 TEST_F(ExitTest, ALaterSoundOnTheStartMenuReplacesTheExitSound) {
-  h.ClickItem(items, 4);
+  h.ClickItem(items, Form2::kTerminateItem);
   // The pointer moves on to another item: its click sound takes the channel.
-  h.PointAt(items, 2);
+  h.PointAt(items, Form2::kMultiPlayerItem);
   const uint64_t select_at = h.now();
   EXPECT_FALSE(h.audio().PlayingPath(Channel2()).ends_with(sounds::kExit));
 
@@ -76,10 +76,10 @@ TEST_F(ExitTest, ALaterSoundOnTheStartMenuReplacesTheExitSound) {
 }
 
 TEST_F(ExitTest, AGameChosenAfterTerminateShowsThePromptUntilItsSoundEnds) {
-  h.ClickItem(items, 4);
+  h.ClickItem(items, Form2::kTerminateItem);
   const uint64_t chosen = h.now();
-  h.ClickItem(items, 1);
-  EXPECT_TRUE(h.program.form3->window.Visible());
+  h.ClickItem(items, Form2::kSinglePlayerItem);
+  EXPECT_TRUE(h.program.form3.window.Visible());
 
   const uint64_t ended = RunUntilEnded();
   EXPECT_GE(ended, chosen + SoundMs(sounds::kMatchStart));
@@ -88,10 +88,10 @@ TEST_F(ExitTest, AGameChosenAfterTerminateShowsThePromptUntilItsSoundEnds) {
 }
 
 TEST_F(ExitTest, TerminateAgainRestartsTheSoundAndThePause) {
-  h.ClickItem(items, 4);
+  h.ClickItem(items, Form2::kTerminateItem);
   h.Run(500);
   const uint64_t again = h.now();
-  h.ClickItem(items, 4);
+  h.ClickItem(items, Form2::kTerminateItem);
   EXPECT_EQ(h.now(), again + Form2::kExitPauseMs);
   EXPECT_EQ(h.audio().PlayCount(sounds::kExit, Channel2()), 2);
   EXPECT_GE(RunUntilEnded(), again + SoundMs(sounds::kExit));
@@ -99,9 +99,9 @@ TEST_F(ExitTest, TerminateAgainRestartsTheSoundAndThePause) {
 
 TEST_F(ExitTest, WithoutAnExitSoundTheProgramEndsRightAfterThePause) {
   std::filesystem::remove(h.dir.path() / sounds::kExit);
-  h.PointAt(items, 4);  // SELECT.WAV, over long before the click's pause ends
+  h.PointAt(items, Form2::kTerminateItem);  // SELECT.WAV, over long before the click's pause ends
   const uint64_t clicked = h.now();
-  h.ClickItem(items, 4);
+  h.ClickItem(items, Form2::kTerminateItem);
   const uint64_t ended = RunUntilEnded();
   EXPECT_GE(ended, clicked + Form2::kExitPauseMs);
   EXPECT_LE(ended, clicked + Form2::kExitPauseMs + Form2::kExitWatchMs);
@@ -109,10 +109,10 @@ TEST_F(ExitTest, WithoutAnExitSoundTheProgramEndsRightAfterThePause) {
 
 TEST_F(ExitTest, TheDesktopsCloseRequestEndsTheProgramAtOnce) {
   // In the middle of a round, too.
-  h.ClickItem(items, 1);
+  h.ClickItem(items, Form2::kSinglePlayerItem);
   h.KeyPress(32);
   h.Run(6000);
-  ASSERT_TRUE(h.program.form1->Runner.Enabled());
+  ASSERT_TRUE(h.program.form1.Runner.Enabled());
 
   h.backend.CloseWindow();
   h.Run(0);
@@ -137,11 +137,11 @@ TEST(ExitRepaint, TheNewTextIsShownBeforeThePause) {
   Program program(backend);
   ASSERT_TRUE(program.Start());
   program.RunFor(5000);
-  ASSERT_TRUE(program.form2->window.Visible());
+  ASSERT_TRUE(program.form2.window.Visible());
 
-  const platform::Rect label = program.form2->items.Item(4).label.Bounds();
-  const int x = program.form2->window.Left() + label.x + 10;
-  const int y = program.form2->window.Top() + label.y + 8;
+  const platform::Rect label = program.form2.items.Item(Form2::kTerminateItem).label.Bounds();
+  const int x = program.form2.window.Left() + label.x + 10;
+  const int y = program.form2.window.Top() + label.y + 8;
   // The highlight is drawn first, so the click itself changes nothing but the text.
   backend.MouseMove(x, y);
   program.RunFor(100);

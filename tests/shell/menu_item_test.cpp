@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "menu_test_driver.h"
-#include "platform/menu_panel.h"
 #include "model/sounds.h"
+#include "platform/menu_panel.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ class HoverTest : public ::testing::Test {
 };
 
 TEST_F(HoverTest, PointingAtAnItemHighlightsItAloneWithOneSoundPerEntry) {
-  h.PointAt(items, 2, 1, 1);
-  h.PointAt(items, 2, 100, 8);
-  h.PointAt(items, 2, 200, 15);
+  h.PointAt(items, Form2::kMultiPlayerItem, 1, 1);
+  h.PointAt(items, Form2::kMultiPlayerItem, 100, 8);
+  h.PointAt(items, Form2::kMultiPlayerItem, 200, 15);
   EXPECT_EQ(Selects(2), 1);
   EXPECT_EQ(items.HoverItem, 2);
   EXPECT_EQ(HighlightedItem(items), 2);
@@ -33,21 +33,21 @@ TEST_F(HoverTest, PointingAtAnItemHighlightsItAloneWithOneSoundPerEntry) {
             std::string::npos);
 
   // Straight onto the next item: that one alone, with its own sound.
-  h.PointAt(items, 3);
+  h.PointAt(items, Form2::kOptionsItem);
   EXPECT_EQ(Selects(2), 2);
   EXPECT_EQ(items.HoverItem, 3);
   EXPECT_EQ(HighlightedItem(items), 3);
 }
 
 TEST_F(HoverTest, TheBoxBorderAndTheBackgroundResetSilently) {
-  h.PointAt(items, 1);
-  h.PointAtBoxBorder(items, 1);
+  h.PointAt(items, Form2::kSinglePlayerItem);
+  h.PointAtBoxBorder(items, Form2::kSinglePlayerItem);
   EXPECT_EQ(items.HoverItem, 0);
   EXPECT_EQ(HighlightedItem(items), 0);
   EXPECT_EQ(Selects(2), 1);
 
   // Back onto the label: a new entry, a new sound.
-  h.PointAt(items, 1);
+  h.PointAt(items, Form2::kSinglePlayerItem);
   EXPECT_EQ(Selects(2), 2);
   h.PointAtBackground(h.form2().window);
   h.PointAtBackground(h.form2().window);
@@ -56,11 +56,11 @@ TEST_F(HoverTest, TheBoxBorderAndTheBackgroundResetSilently) {
 }
 
 TEST_F(HoverTest, TheHighlightIsWhatTheScreenShows) {
-  h.PointAt(items, 4);
+  h.PointAt(items, Form2::kTerminateItem);
   h.Run(50);  // the next frame
   const platform::Window& w = h.form2().window;
-  const platform::Rect box = items.Item(4).box.Bounds();
-  const platform::Rect other = items.Item(3).box.Bounds();
+  const platform::Rect box = items.Item(Form2::kTerminateItem).box.Bounds();
+  const platform::Rect other = items.Item(Form2::kOptionsItem).box.Bounds();
   const auto& fb = h.backend.presented();
   auto at = [&](int x, int y) { return fb.ColorAt(w.Left() + x, w.Top() + y); };
   EXPECT_EQ(at(box.x + 3, box.y + 3), platform::kItemFillHighlighted);
@@ -71,28 +71,28 @@ TEST_F(HoverTest, TheHighlightIsWhatTheScreenShows) {
 
 TEST_F(HoverTest, AClickKeepsTheHighlightThroughHideAndShow) {
   // "Config Game Options" leaves for the options menu; the back item returns.
-  h.ClickItem(items, 3);
+  h.ClickItem(items, Form2::kOptionsItem);
   ASSERT_TRUE(h.form4().window.Visible());
   EXPECT_EQ(items.HoverItem, 3);
   EXPECT_EQ(HighlightedItem(items), 3);
 
-  h.ClickItem(h.form4().items, 4);
+  h.ClickItem(h.form4().items, Form4::kBackItem);
   ASSERT_TRUE(h.form2().window.Visible());
   EXPECT_EQ(items.HoverItem, 3);
   EXPECT_EQ(HighlightedItem(items), 3);
   const int before = Selects(2);
 
   // Pointing at the same item again plays nothing until the pointer has crossed elsewhere.
-  h.PointAt(items, 3);
+  h.PointAt(items, Form2::kOptionsItem);
   EXPECT_EQ(Selects(2), before);
   h.PointAtBackground(h.form2().window);
-  h.PointAt(items, 3);
+  h.PointAt(items, Form2::kOptionsItem);
   EXPECT_EQ(Selects(2), before + 1);
 }
 
 TEST_F(HoverTest, EachPanelHoversOnItsOwnChannel) {
-  h.ClickItem(items, 3);  // to the options menu
-  h.PointAt(h.form4().items, 2);
+  h.ClickItem(items, Form2::kOptionsItem);  // to the options menu
+  h.PointAt(h.form4().items, Form4::kSpeedItem);
   EXPECT_EQ(Selects(4), 1);
   EXPECT_EQ(h.form4().items.HoverItem, 2);
   // The start menu, hidden, keeps what it had.

@@ -28,17 +28,17 @@ class StartedProgram : public testing_support::HeadlessProgram {
   explicit StartedProgram(Options options) : HeadlessProgram(options) {
     EXPECT_TRUE(program.Start());
     // The startup sound lasts a few seconds; the clock is manual, so waiting costs nothing.
-    for (int ms = 0; ms < 10000 && !program.form2->window.Visible(); ms += 10) Run(10);
-    EXPECT_TRUE(program.form2->window.Visible()) << "the start menu never appeared";
+    for (int ms = 0; ms < 10000 && !program.form2.window.Visible(); ms += 10) Run(10);
+    EXPECT_TRUE(program.form2.window.Visible()) << "the start menu never appeared";
     audio().ClearLog();
   }
 
-  Form2& form2() { return *program.form2; }
-  Form4& form4() { return *program.form4; }
-  Form5& form5() { return *program.form5; }
-  Form6& form6() { return *program.form6; }
-  Form7& form7() { return *program.form7; }
-  Form8& form8() { return *program.form8; }
+  Form2& form2() { return program.form2; }
+  Form4& form4() { return program.form4; }
+  Form5& form5() { return program.form5; }
+  Form6& form6() { return program.form6; }
+  Form7& form7() { return program.form7; }
+  Form8& form8() { return program.form8; }
 
   // Screen pixels of a point of a panel.
   static int ScreenX(const platform::Window& w, int x) { return w.Left() + x; }

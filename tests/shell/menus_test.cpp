@@ -30,36 +30,36 @@ struct NavCase {
 platform::Window& Panel(Program& p, int form) {
   switch (form) {
     case 2:
-      return p.form2->window;
+      return p.form2.window;
     case 3:
-      return p.form3->window;
+      return p.form3.window;
     case 4:
-      return p.form4->window;
+      return p.form4.window;
     case 5:
-      return p.form5->window;
+      return p.form5.window;
     case 6:
-      return p.form6->window;
+      return p.form6.window;
     case 7:
-      return p.form7->window;
+      return p.form7.window;
     default:
-      return p.form8->window;
+      return p.form8.window;
   }
 }
 
 platform::MenuItems& Items(Program& p, int form) {
   switch (form) {
     case 2:
-      return p.form2->items;
+      return p.form2.items;
     case 4:
-      return p.form4->items;
+      return p.form4.items;
     case 5:
-      return p.form5->items;
+      return p.form5.items;
     case 6:
-      return p.form6->items;
+      return p.form6.items;
     case 7:
-      return p.form7->items;
+      return p.form7.items;
     default:
-      return p.form8->items;
+      return p.form8.items;
   }
 }
 
@@ -90,39 +90,64 @@ TEST_P(Navigation, ShowsTheNextPanelAfterItsSound) {
   EXPECT_EQ(p.settings, settings_before);
 }
 
-const Step kToOptions{2, 3};
-const Step kToMulti{2, 2};
-const Step kToKeys{4, 1};
-const Step kToSpeed{4, 2};
+const Step kToOptions{2, Form2::kOptionsItem};
+const Step kToMulti{2, Form2::kMultiPlayerItem};
+const Step kToKeys{4, Form4::kControlItem};
+const Step kToSpeed{4, Form4::kSpeedItem};
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, Navigation,
-    ::testing::Values(NavCase{"SinglePlayerGame", {}, {2, 1}, 3, sounds::kMatchStart, 1, 1},
-                      NavCase{"MultiPlayerMenu", {}, {2, 2}, 5, sounds::kConfig},
-                      NavCase{"OptionsMenu", {}, {2, 3}, 4, sounds::kConfig},
-                      NavCase{"TwoPlayerGame", {kToMulti}, {5, 1}, 3, sounds::kMatchStart, 2, 2},
-                      NavCase{"ThreePlayerGame", {kToMulti}, {5, 2}, 3, sounds::kMatchStart, 2, 3},
-                      NavCase{"FourPlayerGame", {kToMulti}, {5, 3}, 3, sounds::kMatchStart, 2, 4},
-                      NavCase{"MultiPlayerBack", {kToMulti}, {5, 4}, 2, sounds::kBack},
-                      NavCase{"ControlOptions", {kToOptions}, {4, 1}, 6, sounds::kConfig},
-                      NavCase{"SpeedOptions", {kToOptions}, {4, 2}, 8, sounds::kConfig},
-                      NavCase{"OptionsBack", {kToOptions}, {4, 4}, 2, sounds::kBack},
-                      NavCase{"PlayerOneKeys", {kToOptions, kToKeys}, {6, 1}, 7, sounds::kConfig},
-                      NavCase{"PlayerFourKeys", {kToOptions, kToKeys}, {6, 5}, 7, sounds::kConfig},
-                      NavCase{"ControlBack", {kToOptions, kToKeys}, {6, 4}, 4, sounds::kBack},
-                      NavCase{"SpeedBack", {kToOptions, kToSpeed}, {8, 4}, 4, sounds::kBack},
-                      NavCase{"KeysBack", {kToOptions, kToKeys, {6, 2}}, {7, 4}, 6, sounds::kBack},
-                      NavCase{"KeysSave", {kToOptions, kToKeys, {6, 2}}, {7, 6}, 6, sounds::kBack}),
+    ::testing::Values(
+        NavCase{
+            "SinglePlayerGame", {}, {2, Form2::kSinglePlayerItem}, 3, sounds::kMatchStart, 1, 1},
+        NavCase{"MultiPlayerMenu", {}, {2, Form2::kMultiPlayerItem}, 5, sounds::kConfig},
+        NavCase{"OptionsMenu", {}, {2, Form2::kOptionsItem}, 4, sounds::kConfig},
+        NavCase{
+            "TwoPlayerGame", {kToMulti}, {5, Form5::kTwoPlayerItem}, 3, sounds::kMatchStart, 2, 2},
+        NavCase{"ThreePlayerGame",
+                {kToMulti},
+                {5, Form5::kThreePlayerItem},
+                3,
+                sounds::kMatchStart,
+                2,
+                3},
+        NavCase{"FourPlayerGame",
+                {kToMulti},
+                {5, Form5::kFourPlayerItem},
+                3,
+                sounds::kMatchStart,
+                2,
+                4},
+        NavCase{"MultiPlayerBack", {kToMulti}, {5, Form5::kBackItem}, 2, sounds::kBack},
+        NavCase{"ControlOptions", {kToOptions}, {4, Form4::kControlItem}, 6, sounds::kConfig},
+        NavCase{"SpeedOptions", {kToOptions}, {4, Form4::kSpeedItem}, 8, sounds::kConfig},
+        NavCase{"OptionsBack", {kToOptions}, {4, Form4::kBackItem}, 2, sounds::kBack},
+        NavCase{
+            "PlayerOneKeys", {kToOptions, kToKeys}, {6, Form6::kPlayer1Item}, 7, sounds::kConfig},
+        NavCase{
+            "PlayerFourKeys", {kToOptions, kToKeys}, {6, Form6::kPlayer4Item}, 7, sounds::kConfig},
+        NavCase{"ControlBack", {kToOptions, kToKeys}, {6, Form6::kBackItem}, 4, sounds::kBack},
+        NavCase{"SpeedBack", {kToOptions, kToSpeed}, {8, Form8::kBackItem}, 4, sounds::kBack},
+        NavCase{"KeysBack",
+                {kToOptions, kToKeys, {6, Form6::kPlayer2Item}},
+                {7, Form7::kBackItem},
+                6,
+                sounds::kBack},
+        NavCase{"KeysSave",
+                {kToOptions, kToKeys, {6, Form6::kPlayer2Item}},
+                {7, Form7::kSaveItem},
+                6,
+                sounds::kBack}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
   StartedProgram h;
-  h.ClickItem(h.form2().items, 3);
-  h.PointAt(h.form4().items, 3);
+  h.ClickItem(h.form2().items, Form2::kOptionsItem);
+  h.PointAt(h.form4().items, Form4::kNetworkItem);
   h.audio().ClearLog();
   const GameSettings settings = h.program.settings;
 
-  h.ClickItem(h.form4().items, 3);
+  h.ClickItem(h.form4().items, Form4::kNetworkItem);
 
   EXPECT_TRUE(h.form4().window.Visible());
   EXPECT_EQ(h.program.screen.Focus(), &h.form4().window);
@@ -137,16 +162,16 @@ TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
 
 TEST(Menus, EscAtThePromptReturnsToTheStartMenuAndAGameCanBeChosenAgain) {
   StartedProgram h;
-  h.ClickItem(h.form2().items, 2);
-  h.ClickItem(h.form5().items, 2);
-  ASSERT_TRUE(h.program.form3->window.Visible());
+  h.ClickItem(h.form2().items, Form2::kMultiPlayerItem);
+  h.ClickItem(h.form5().items, Form5::kThreePlayerItem);
+  ASSERT_TRUE(h.program.form3.window.Visible());
   h.KeyPress(27);
   EXPECT_TRUE(h.form2().window.Visible());
-  EXPECT_FALSE(h.program.form3->window.Visible());
+  EXPECT_FALSE(h.program.form3.window.Visible());
   EXPECT_EQ(h.program.round.PlayerCount, 3);
 
-  h.ClickItem(h.form2().items, 1);
-  EXPECT_TRUE(h.program.form3->window.Visible());
+  h.ClickItem(h.form2().items, Form2::kSinglePlayerItem);
+  EXPECT_TRUE(h.program.form3.window.Visible());
   EXPECT_EQ(h.program.round.PlayerCount, 1);
   EXPECT_EQ(h.program.round.GameMode, 1);
 }

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "config/form6.h"
 #include "config/form7.h"
 #include "config/form8.h"
+#include "model/sounds.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/wav_header.h"
@@ -19,7 +21,6 @@
 #include "shell/form5.h"
 #include "shell/program.h"
 #include "support/test_program.h"
-#include "model/sounds.h"
 
 namespace {
 
@@ -27,14 +28,15 @@ namespace fs = std::filesystem;
 using testing_support::HeadlessProgram;
 
 uint64_t StartupSoundMs() {
-  auto wav = platform::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/" + std::string(sounds::kStartup));
+  auto wav =
+      platform::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/" + std::string(sounds::kStartup));
   EXPECT_TRUE(wav.has_value());
   return wav ? wav->info.DurationMs() : 0;
 }
 
 std::vector<platform::Window*> Panels(Program& p) {
-  return {&p.form2->window, &p.form3->window, &p.form4->window, &p.form5->window,
-          &p.form6->window, &p.form7->window, &p.form8->window};
+  return {&p.form2.window, &p.form3.window, &p.form4.window, &p.form5.window,
+          &p.form6.window, &p.form7.window, &p.form8.window};
 }
 
 // A backend that notes what the program looks like at the moment the display is set up.
@@ -49,9 +51,9 @@ class WatchingBackend : public platform::headless::HeadlessBackend {
     at_setup.push_back("panels " + std::to_string(p.screen.panels().size()));
     for (platform::Window* w : Panels(p))
       if (w->Visible()) at_setup.push_back(w->name() + " visible");
-    if (p.form1->window.Visible()) at_setup.push_back("game window visible");
+    if (p.form1.window.Visible()) at_setup.push_back("game window visible");
     if (p.keyboards.Acquired(1)) at_setup.push_back("keyboards");
-    if (p.form1->StartupPending) at_setup.push_back("StartupPending");
+    if (p.form1.StartupPending) at_setup.push_back("StartupPending");
     if (!audio().log().empty()) at_setup.push_back("sound");
     return HeadlessBackend::SetupDisplay(error);
   }
@@ -83,18 +85,18 @@ TEST(Startup, RunsItsStepsInOrder) {
 
   EXPECT_TRUE(backend.display_open());
   EXPECT_TRUE(program.keyboards.Acquired(1));
-  EXPECT_TRUE(program.form1->window.Visible());
-  EXPECT_TRUE(program.form1->StartupPending);
+  EXPECT_TRUE(program.form1.window.Visible());
+  EXPECT_TRUE(program.form1.StartupPending);
   for (platform::Window* w : Panels(program)) EXPECT_FALSE(w->Visible()) << w->name();
   EXPECT_EQ(program.settings.SpeedInterval, 7);
   EXPECT_EQ(program.settings.AiLevel, 2);
-  EXPECT_EQ(program.form1->Runner.Interval(), 7);
-  EXPECT_EQ(program.form1->DeadPD.Interval(), 7);
+  EXPECT_EQ(program.form1.Runner.Interval(), 7);
+  EXPECT_EQ(program.form1.DeadPD.Interval(), 7);
   EXPECT_EQ(program.KeyTable.NameOf(200), "Up");
   EXPECT_EQ(backend.audio().PlayCount(sounds::kStartup, shell::kStartupChannel.number), 1);
   EXPECT_TRUE(program.StartupChannel().IsPlaying());
   // The arena holds the start pads: player 1's at (10..23, 543..550).
-  EXPECT_EQ(program.form1->arena.ReadPixel(10, 543), 0x0000FF00);
+  EXPECT_EQ(program.form1.arena.ReadPixel(10, 543), 0x0000FF00);
 }
 
 TEST(Startup, CentresEveryPanelOnTheArena) {
@@ -102,7 +104,7 @@ TEST(Startup, CentresEveryPanelOnTheArena) {
   ASSERT_TRUE(h.program.Start());
   for (platform::Window* w : Panels(h.program)) {
     SCOPED_TRACE(w->name());
-    if (w == &h.program.form3->window) {
+    if (w == &h.program.form3.window) {
       // 309 x 45: the half pixel goes right and down.
       EXPECT_EQ(w->Bounds(), (platform::Rect{173, 278, 309, 45}));
     } else {
@@ -111,13 +113,29 @@ TEST(Startup, CentresEveryPanelOnTheArena) {
   }
 }
 
+// Building the Program makes the windows in number order, the game window first (the first
+// window is the one every panel lies over), and touches no disk: the settings file is found and
+// read only by the startup sequence.
+TEST(Startup, BuildingTheProgramMakesTheWindowsInOrderAndTouchesNoDisk) {
+  HeadlessProgram h;
+  EXPECT_EQ(h.program.screen.GameWindow(), &h.program.form1.window);
+  const std::span<platform::Window* const> panels = h.program.screen.panels();
+  EXPECT_EQ(std::vector<platform::Window*>(panels.begin(), panels.end()), Panels(h.program));
+  EXPECT_FALSE(h.program.config_file.Located());
+  EXPECT_FALSE(h.program.config_file.SaveSpeedAndAi(h.program.settings));
+  EXPECT_FALSE(fs::exists(h.dir.path() / "vandrel.cfg"));
+  ASSERT_TRUE(h.program.Start());
+  EXPECT_EQ(h.program.config_file.Path(), h.dir.path() / "vandrel.cfg");
+  EXPECT_TRUE(fs::exists(h.dir.path() / "vandrel.cfg"));
+}
+
 TEST(Startup, WithoutADisplayReportsAndStartsNothing) {
   HeadlessProgram h({.with_display = false});
   EXPECT_FALSE(h.program.Start());
   ASSERT_EQ(h.backend.fatal_messages().size(), 1u);
   EXPECT_NE(h.backend.fatal_messages()[0].find("screen"), std::string::npos);
   EXPECT_FALSE(h.program.keyboards.Acquired(1));
-  EXPECT_FALSE(h.program.form1->window.Visible());
+  EXPECT_FALSE(h.program.form1.window.Visible());
   EXPECT_TRUE(h.audio().log().empty());
   EXPECT_FALSE(fs::exists(h.dir.path() / "vandrel.cfg"));
 }
@@ -145,17 +163,17 @@ TEST_P(StartMenuAppears, AtTheFirstTickAfterTheStartupSound) {
 
   // Noted inside the tick, at the tick's own time.
   uint64_t shown_at = 0;
-  platform::Timer& st_start = h.program.form1->ST_Start;
+  platform::Timer& st_start = h.program.form1.ST_Start;
   auto tick = st_start.on_tick;
   st_start.on_tick = [&] {
-    ASSERT_FALSE(h.program.form2->window.Visible());
+    ASSERT_FALSE(h.program.form2.window.Visible());
     tick();
-    if (shown_at == 0 && h.program.form2->window.Visible()) shown_at = h.now();
+    if (shown_at == 0 && h.program.form2.window.Visible()) shown_at = h.now();
   };
   h.Run(10000);
   EXPECT_EQ(shown_at, expected);
-  EXPECT_FALSE(h.program.form1->ST_Start.Enabled());
-  EXPECT_EQ(h.program.screen.Focus(), &h.program.form2->window);
+  EXPECT_FALSE(h.program.form1.ST_Start.Enabled());
+  EXPECT_EQ(h.program.screen.Focus(), &h.program.form2.window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartMenuAppears,
@@ -171,22 +189,22 @@ TEST(Startup, TheAbortSpotShowsTheStartMenuDuringTheSoundAndStartupShowsItAgain)
   h.Run(500);
   ASSERT_TRUE(p.StartupChannel().IsPlaying());
 
-  const platform::Rect spot = p.form1->Label10.Bounds();
+  const platform::Rect spot = p.form1.Label10.Bounds();
   h.Click(spot.x + spot.w / 2, spot.y + spot.h / 2);
-  EXPECT_TRUE(p.form2->window.Visible());
+  EXPECT_TRUE(p.form2.window.Visible());
 
   // The player walks on to the options menu while the sound still plays.
-  const platform::Rect item3 = p.form2->items.Item(3).label.Bounds();
-  h.Click(p.form2->window.Left() + item3.x + 5, p.form2->window.Top() + item3.y + 5);
-  ASSERT_TRUE(p.form4->window.Visible());
-  ASSERT_FALSE(p.form2->window.Visible());
-  EXPECT_TRUE(p.form1->ST_Start.Enabled());
+  const platform::Rect item3 = p.form2.items.Item(Form2::kOptionsItem).label.Bounds();
+  h.Click(p.form2.window.Left() + item3.x + 5, p.form2.window.Top() + item3.y + 5);
+  ASSERT_TRUE(p.form4.window.Visible());
+  ASSERT_FALSE(p.form2.window.Visible());
+  EXPECT_TRUE(p.form1.ST_Start.Enabled());
 
   h.Run(StartupSoundMs());
   // When the sound is over the start menu comes back on top, once, and the watcher stops.
-  EXPECT_TRUE(p.form2->window.Visible());
-  EXPECT_EQ(p.screen.Focus(), &p.form2->window);
-  EXPECT_FALSE(p.form1->ST_Start.Enabled());
+  EXPECT_TRUE(p.form2.window.Visible());
+  EXPECT_EQ(p.screen.Focus(), &p.form2.window);
+  EXPECT_FALSE(p.form1.ST_Start.Enabled());
 }
 
 }  // namespace

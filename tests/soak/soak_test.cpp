@@ -37,7 +37,7 @@ TEST(Soak, RandomRoundsKeepEveryInvariant) {
   HeadlessProgram h;
   Program& program = h.program;
   ASSERT_TRUE(program.Start());
-  Form1& form1 = *program.form1;
+  Form1& form1 = program.form1;
   RoundModel& round = program.round;
   std::mt19937 rng(20261213);
   std::array<int16_t, 4> scores{};
@@ -50,7 +50,7 @@ TEST(Soak, RandomRoundsKeepEveryInvariant) {
     round.GameMode = players == 1 ? SinglePlayer : MultiPlayer;
     program.settings.SpeedInterval = static_cast<int16_t>(5 + rng() % 16);
     const int speed = program.settings.SpeedInterval;
-    program.form3->window.Show();
+    program.form3.window.Show();
     h.KeyPress(32);
     h.Run(5000);  // the countdown
     ASSERT_TRUE(form1.Runner.Enabled());
@@ -89,7 +89,7 @@ TEST(Soak, RandomRoundsKeepEveryInvariant) {
     h.backend.ReleaseAllKeys();
     // The prompt comes back after the wait; by then every crash animation has ended.
     h.Run(2000);
-    ASSERT_TRUE(program.form3->window.Visible());
+    ASSERT_TRUE(program.form3.window.Visible());
     ASSERT_FALSE(AnimationsRunning(form1));
     if (r % 50 == 0) {
       ASSERT_FALSE(FieldHasWhite(form1.arena));

@@ -27,7 +27,9 @@ class SoundChannelTest : public testing::Test {
   }
 
   SoundChannel Channel(int number, PlayMode mode = PlayMode::kOnce) {
-    return SoundChannel(device, folder(), number, mode, [this] { ++arm_count; });
+    SoundChannel channel(device, folder(), number, mode);
+    channel.SetArmHook([this] { ++arm_count; });
+    return channel;
   }
   std::string folder() const { return dir.path().string(); }
   std::string PathOf(const char* name) const { return (dir.path() / name).string(); }
@@ -131,7 +133,8 @@ TEST_F(SoundChannelTest, StopAndRewindOnAChannelThatNeverPlayedDoesNothing) {
 
 TEST_F(SoundChannelTest, TheArmHookRunsAfterTheOldSoundEndsAndBeforeTheNewOneStarts) {
   std::vector<Op> ops_at_hook;
-  SoundChannel channel(device, folder(), 0, PlayMode::kOnce, [&] { ops_at_hook = Ops(); });
+  SoundChannel channel(device, folder(), 0, PlayMode::kOnce);
+  channel.SetArmHook([&] { ops_at_hook = Ops(); });
   channel.PlaySound("LONG.WAV");
   EXPECT_EQ(ops_at_hook, (std::vector<Op>{Op::kLoad}));
   channel.PlaySound("SHORT.WAV");
@@ -188,7 +191,8 @@ TEST_F(SoundChannelTest, AFileChangedOnDiskIsHeardChangedAtItsNextPlay) {
 TEST_F(SoundChannelTest, WithoutAnAudioDeviceEveryOperationIsSilentAndSafe) {
   HeadlessAudioDevice no_device(clock, HeadlessAudioDevice::Presence::kNoDevice);
   SoundChannel startup(no_device, folder(), shell::kStartupChannel.number,
-                       shell::kStartupChannel.mode, [this] { ++arm_count; });
+                       shell::kStartupChannel.mode);
+  startup.SetArmHook([this] { ++arm_count; });
   startup.PlaySound("SHORT.WAV");
   startup.StopAndRewind();
   // The startup watcher sees "not playing" and moves on to the start menu.
