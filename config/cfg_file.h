@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/settings.h"
+#include "model/settings.h"
 
 namespace CfgFileMod {
 

@@ -99,7 +99,8 @@ void Form7::CaptureKey(uint8_t slot) {
     // passed over.
     const auto code = static_cast<uint8_t>(i);
     if (!key_table_.IsListed(code) || !platform::IsKeyDown(state, code)) continue;
-    // No early stop: with several keys down the highest code is stored last and wins.
+    // No early stop: with several keys down the highest code is stored last and wins
+    // (docs/quirks.md).
     KeyBox(slot).SetText(key_table_.NameOf(code));
     if (has_player) settings_.KeysOf(ConfigPlayer)[slot] = code;
   }

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "config/settings.h"
+#include "model/settings.h"
 #include "input/key_table.h"
 #include "platform/label.h"
 #include "platform/menu_item.h"

@@ -21,7 +21,7 @@ constexpr EndText kEndTexts[] = {
     {{24, 40, 65, 25}, {32, 44, 49, 17}, "fast"},      // Shape1, Label2
     {{224, 40, 65, 25}, {232, 44, 49, 17}, "slow"},    // Shape2, Label1
     {{24, 104, 65, 25}, {32, 108, 49, 17}, "smart"},   // Shape9, Label7
-    {{224, 104, 65, 25}, {232, 108, 49, 17}, "dump"},  // Shape10, Label6
+    {{224, 104, 65, 25}, {232, 108, 49, 17}, "dump"},  // Shape10, Label6 (docs/quirks.md)
 };
 
 void SetClamped(platform::HScrollBar& bar, int value) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "config/settings.h"
+#include "model/settings.h"
 #include "platform/label.h"
 #include "platform/menu_item.h"
 #include "platform/screen.h"

@@ -4,7 +4,7 @@ namespace {
 constexpr int16_t kRingStep = 2;     // px per frame
 constexpr int16_t kLastRadius = 20;  // px
 // Below this radius a frame also paints the black circle one pixel inside the old ring, so the
-// pattern left behind is denser near the crash point (kept as it always was).
+// pattern left behind is denser near the crash point (kept on purpose: docs/quirks.md).
 constexpr int16_t kDoubleWipeBelow = 12;
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/arena_field.h"
-#include "game/player.h"
+#include "model/player.h"
 #include "platform/timer.h"
 
 // One frame of a player's crash animation: the Timer event of DeadPA to DeadPD. A white ring

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/player.h"
+#include "model/player.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "config/settings.h"
+#include "model/settings.h"
 #include "game/form1.h"
-#include "game/player.h"
+#include "model/player.h"
 #include "platform/label.h"
 #include "platform/screen.h"
 #include "platform/sound_channel.h"

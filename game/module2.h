@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "game/form1.h"
-#include "game/player.h"
+#include "model/player.h"
 
 // Preparing a round: the players and the timers (ResetRound), and the arena (ResetArena).
 namespace Module2 {

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/form1.h"
 #include "game/form3.h"
-#include "game/player.h"
+#include "model/player.h"
 #include "game/round_step.h"
 #include "platform/window.h"
 

@@ -47,7 +47,8 @@ void RoundStep::StepRound() {
     if (round_.PlayerOf(p).Alive) DIModule::SteerPlayer(p, steering_);
   }
 
-  // Everyone moves before anyone is tested.
+  // Everyone moves before anyone is tested. A rider moves before it paints, so its start pixel
+  // stays black: the gap behind each pad is kept on purpose (docs/quirks.md).
   const int count = round_.PlayerCount;
   for (int p = 1; p <= count && p <= 4; ++p) {
     Player& player = round_.PlayerOf(p);

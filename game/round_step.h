@@ -2,8 +2,8 @@
 #include <array>
 
 #include "game/form1.h"
-#include "game/player.h"
-#include "input/keyboards.h"
+#include "model/player.h"
+#include "input/steering.h"
 #include "platform/sound_channel.h"
 
 // One round step, the Timer event of Runner, and the end of a round. The arena's pixels are the

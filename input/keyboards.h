@@ -2,16 +2,10 @@
 #include <array>
 #include <cstdint>
 
-#include "config/settings.h"
-#include "game/player.h"
-#include "input/key_map.h"
-#include "input/key_table.h"
 #include "platform/backend.h"
 #include "platform/keyboard.h"
-#include "platform/sound_channel.h"
-#include "platform/timer.h"
 
-// The keyboard devices, steering and the turn sounds.
+// The keyboard devices: four views of the one system keyboard.
 namespace DIModule {
 
 // Four keyboard devices, one per player, all reading the one system keyboard through the
@@ -38,21 +32,5 @@ class Keyboards {
  private:
   platform::Backend* backend_ = nullptr;
 };
-
-// What steering reads and writes, all owned by the Program.
-struct Steering {
-  Keyboards& keyboards;
-  const KeyMod::KeyTable& key_table;
-  const GameSettings& settings;                          // the key maps
-  const platform::Timer& runner;                         // steering works only while a round runs
-  RoundModel& round;                                     // each player's Direction
-  std::array<platform::SoundChannel*, 4> turn_channels;  // TurnChannel of player 1 to 4
-};
-
-// Turns player p (1 to 4) by the keys of its key map, with "TURN.WAV" on its TurnChannel for
-// each change. Slots are tested Right, Down, Left, Up, each seeing the Direction the earlier
-// ones left; a held key for the current Direction ends the evaluation. There is no guard against
-// reversing: that is part of the game.
-void SteerPlayer(int p, const Steering& steering);
 
 }  // namespace DIModule

@@ -1,7 +1,7 @@
 #pragma once
 #include "game/form1.h"
 #include "game/form3.h"
-#include "game/player.h"
+#include "model/player.h"
 #include "platform/backend.h"
 #include "platform/menu_item.h"
 #include "platform/screen.h"

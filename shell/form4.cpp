@@ -36,7 +36,7 @@ void Form4::OpenSpeedOptions() {
 }
 
 void Form4::NetworkOptions() {
-  // There is no network game: the item answers with its sound and nothing else.
+  // There is no network game: the item answers with its sound and nothing else (docs/quirks.md).
   panel_channel_.PlaySound(sounds::kConfig);
 }
 

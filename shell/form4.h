@@ -1,7 +1,7 @@
 #pragma once
 #include "config/form6.h"
 #include "config/form8.h"
-#include "config/settings.h"
+#include "model/settings.h"
 #include "platform/menu_item.h"
 #include "platform/screen.h"
 #include "platform/sound_channel.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/form3.h"
-#include "game/player.h"
+#include "model/player.h"
 #include "platform/menu_item.h"
 #include "platform/screen.h"
 #include "platform/sound_channel.h"

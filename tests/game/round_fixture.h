@@ -7,7 +7,7 @@
 #include "game/form1.h"
 #include "game/form3.h"
 #include "game/module2.h"
-#include "game/player.h"
+#include "model/player.h"
 #include "platform/headless/headless_audio.h"
 #include "shell/program.h"
 #include "support/test_program.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "input/key_map.h"
+#include "model/key_map.h"
 
 namespace {
 

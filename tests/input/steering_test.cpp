@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/round_fixture.h"
-#include "input/keyboards.h"
+#include "input/steering.h"
 #include "model/sounds.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdint>
 
-#include "input/key_map.h"
+#include "model/key_map.h"
 
 // Round speed in milliseconds per round step: the range of the speed panel's scroll bar.
 inline constexpr int16_t kMinSpeedInterval = 5;

@@ -31,7 +31,7 @@ struct KeyMap {
 
 // The key maps of players 1 to 4 before any configuration is loaded, each in slot order Up, Down,
 // Right, Left. Players 2 to 4 have the left-hand key of their group on Right and the right-hand
-// one on Left ("A" turns player 2 right): kept as it always was.
+// one on Left ("A" turns player 2 right): kept as it always was (docs/quirks.md).
 inline constexpr std::array<KeyMap, kKeyMapCount> kDefaultKeyMaps = {{
     {{200, 208, 205, 203}},  // Up, Down, Right, Left arrows
     {{17, 31, 30, 32}},      // W, S, A, D

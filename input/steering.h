@@ -1,0 +1,30 @@
+#pragma once
+#include <array>
+
+#include "input/key_table.h"
+#include "input/keyboards.h"
+#include "model/player.h"
+#include "model/settings.h"
+#include "platform/sound_channel.h"
+#include "platform/timer.h"
+
+// Steering: the keys of each player's key map turn its rider, with the turn sound.
+namespace DIModule {
+
+// What steering reads and writes, all owned by the Program.
+struct Steering {
+  Keyboards& keyboards;
+  const KeyMod::KeyTable& key_table;
+  const GameSettings& settings;                          // the key maps
+  const platform::Timer& runner;                         // steering works only while a round runs
+  RoundModel& round;                                     // each player's Direction
+  std::array<platform::SoundChannel*, 4> turn_channels;  // TurnChannel of player 1 to 4
+};
+
+// Turns player p (1 to 4) by the keys of its key map, with "TURN.WAV" on its TurnChannel for
+// each change. Slots are tested Right, Down, Left, Up, each seeing the Direction the earlier
+// ones left; a held key for the current Direction ends the evaluation. There is no guard against
+// reversing: that is part of the game (docs/quirks.md).
+void SteerPlayer(int p, const Steering& steering);
+
+}  // namespace DIModule
