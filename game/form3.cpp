@@ -59,32 +59,18 @@ void Form3::KeyPress(int key) {
 }
 
 void Form3::CountdownTick() {
-  switch (CountdownStep) {
-    case 4:
-      panel_channel_.PlaySound(sounds::kSetup);
-      Label1.SetText("3");
-      CountdownStep = 3;
-      break;
-    case 3:
-      Label1.SetText("2");
-      CountdownStep = 2;
-      break;
-    case 2:
-      Label1.SetText("1");
-      CountdownStep = 1;
-      break;
-    case 1:
-      Label1.SetText("GO");
-      CountdownStep = 0;
-      break;
-    case 0:
-      GS_Timer.SetEnabled(false);
-      window.Hide();
-      // Ready for the prompt's return after the round.
-      Label1.SetText(kPromptText);
-      form1_.Runner.SetEnabled(true);
-      break;
-    default:
-      break;
+  // What steps 1 to 4 show before they count down: "GO" at 1, up to "3" at 4.
+  static constexpr const char* kCountTexts[] = {"GO", "1", "2", "3"};
+  if (CountdownStep == 0) {
+    GS_Timer.SetEnabled(false);
+    window.Hide();
+    // Ready for the prompt's return after the round.
+    Label1.SetText(kPromptText);
+    form1_.Runner.SetEnabled(true);
+    return;
   }
+  if (CountdownStep < 1 || CountdownStep > 4) return;
+  if (CountdownStep == 4) panel_channel_.PlaySound(sounds::kSetup);
+  Label1.SetText(kCountTexts[CountdownStep - 1]);
+  --CountdownStep;
 }

@@ -27,23 +27,11 @@ struct NavCase {
   friend void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
 };
 
+platform::MenuItems& Items(Program& p, int form);
+
+// Every panel but the prompt has items, and an item's label knows its window.
 platform::Window& Panel(Program& p, int form) {
-  switch (form) {
-    case 2:
-      return p.form2.window;
-    case 3:
-      return p.form3.window;
-    case 4:
-      return p.form4.window;
-    case 5:
-      return p.form5.window;
-    case 6:
-      return p.form6.window;
-    case 7:
-      return p.form7.window;
-    default:
-      return p.form8.window;
-  }
+  return form == 3 ? p.form3.window : Items(p, form).items().front().label.window();
 }
 
 platform::MenuItems& Items(Program& p, int form) {
