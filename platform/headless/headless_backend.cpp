@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/baked_text.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/png_writer.h"
-#include "platform/sdl/ttf_text.h"
 
 namespace platform::headless {
 
@@ -15,7 +15,7 @@ HeadlessBackend::HeadlessBackend(std::string folder, bool with_audio, bool with_
       audio_(std::make_unique<HeadlessAudioDevice>(
           clock_, with_audio ? HeadlessAudioDevice::Presence::kDevice
                              : HeadlessAudioDevice::Presence::kNoDevice)),
-      text_(std::make_unique<sdl::TtfTextRasterizer>()) {}
+      text_(std::make_unique<BakedTextRasterizer>()) {}
 
 HeadlessBackend::~HeadlessBackend() = default;
 

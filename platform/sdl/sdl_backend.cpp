@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/baked_text.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_keymap.h"
-#include "platform/sdl/ttf_text.h"
 
 namespace platform::sdl {
 
@@ -24,7 +24,7 @@ SdlBackend::SdlBackend() : display_(std::make_unique<SdlDisplay>()) {
     folder_ = ".";
   }
   audio_ = std::make_unique<SdlAudioDevice>();
-  text_ = std::make_unique<TtfTextRasterizer>();
+  text_ = std::make_unique<BakedTextRasterizer>();
 }
 
 SdlBackend::~SdlBackend() {

@@ -9,7 +9,7 @@ namespace platform::sdl {
 class SdlDisplay;
 
 // The real machine through SDL2: the clock, the game window (SdlDisplay), pointer and key events,
-// the keyboard's state, sound and text.
+// the keyboard's state and sound; text is the baked text every backend shares.
 class SdlBackend : public Backend {
  public:
   SdlBackend();
