@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   fonts-liberation2 fonts-comic-neue
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-utils openbox valgrind
+  xvfb xdotool imagemagick librsvg2-bin x11-utils openbox valgrind
   clang libclang-rt-14-dev
 )
 
