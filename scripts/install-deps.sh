@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   fonts-liberation2 fonts-comic-neue
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   xvfb xdotool imagemagick librsvg2-bin x11-utils openbox valgrind
   clang libclang-rt-14-dev
 )
