@@ -46,42 +46,15 @@ bool SdlBackend::SetupDisplay(std::string* error) { return display_->Open(error)
 
 void SdlBackend::RestoreDisplay() {
   display_->Close();
-  has_focus_ = true;
-  button_held_ = false;
+  events_.Reset();
 }
 
-namespace {
-
-// The character code of a key press, as the prompt expects it: 32 Space, 27 Esc, 13 Enter.
-int CharCode(const SDL_Keysym& key) {
-  switch (key.sym) {
-    case SDLK_SPACE:
-      return 32;
-    case SDLK_ESCAPE:
-      return 27;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return 13;
-    case SDLK_BACKSPACE:
-      return 8;
-    case SDLK_TAB:
-      return 9;
-    default:
-      break;
-  }
-  if (key.sym >= 33 && key.sym < 127) return key.sym;
-  return 0;
-}
-
-}  // namespace
-
-std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
+bool SdlBackend::NextSdlEvent(uint64_t deadline_ms, SDL_Event& e) {
   // SDL waits in whole milliseconds and may wake a little late; so it waits only until shortly
   // before the deadline, and a precise sleep covers the rest. A due step is then never late by
   // more than the scheduler's own delay.
   constexpr uint64_t kFineWaitUs = 1500;
   for (;;) {
-    SDL_Event e;
     int got = 0;
     const uint64_t deadline_us = deadline_ms == kNoDeadline ? UINT64_MAX : deadline_ms * 1000;
     const uint64_t now_us = NowUs();
@@ -89,7 +62,7 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
       got = SDL_WaitEvent(&e);
     } else if (now_us >= deadline_us) {
       got = SDL_PollEvent(&e);
-      if (got == 0) return std::nullopt;
+      if (got == 0) return false;
     } else {
       const uint64_t remaining = deadline_us - now_us;
       const uint64_t coarse_ms = remaining > kFineWaitUs ? (remaining - kFineWaitUs) / 1000 : 0;
@@ -100,87 +73,37 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
         if (got == 0) std::this_thread::sleep_for(std::chrono::microseconds(remaining));
       }
     }
-    if (got == 0) continue;
-    InputEvent ev;
-    // Pointer positions in the black borders around the scaled screen are dropped.
-    auto inside = [](int x, int y) { return Framebuffer::kBounds.Contains(x, y); };
-    switch (e.type) {
-      case SDL_QUIT:
-        ev.type = InputEvent::Type::Quit;
-        return ev;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            ev.type = InputEvent::Type::Quit;
-            return ev;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            has_focus_ = true;
-            break;
-          case SDL_WINDOWEVENT_SHOWN:
-            // Mapped again (after a switch of virtual terminal, say): with nobody to hand the
-            // keyboard back, the game asks for it.
-            if (display_->OwnsFocus()) SDL_SetWindowInputFocus(display_->window());
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            has_focus_ = false;
-            // Its release goes to another window: end the press here, where no label is, so
-            // that a held scroll bar stops and nothing is clicked.
-            if (button_held_) {
-              button_held_ = false;
-              ev.type = InputEvent::Type::MouseUp;
-              ev.x = ev.y = -1;
-              return ev;
-            }
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_RESTORED:
-            // The borders are ours to paint too; the screen itself is drawn anew on Expose.
-            if (!display_->Refit()) {
-              ReportFatal("the screen cannot be drawn: " + std::string(SDL_GetError()));
-              ev.type = InputEvent::Type::Quit;
-              return ev;
-            }
-            ev.type = InputEvent::Type::Expose;
-            return ev;
-          default:
-            break;
-        }
-        break;
-      case SDL_MOUSEMOTION:
-        ev.x = e.motion.x - display_->offset_x();
-        ev.y = e.motion.y - display_->offset_y();
-        if (!inside(ev.x, ev.y)) break;
-        ev.type = InputEvent::Type::MouseMove;
-        return ev;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        // A release outside still ends the press; a press outside is dropped.
-        ev.x = e.button.x - display_->offset_x();
-        ev.y = e.button.y - display_->offset_y();
-        if (e.type == SDL_MOUSEBUTTONDOWN && display_->OwnsFocus() && !has_focus_)
-          SDL_SetWindowInputFocus(display_->window());  // a click takes the keyboard back
-        if (e.type == SDL_MOUSEBUTTONDOWN && !inside(ev.x, ev.y)) break;
-        if (e.type == SDL_MOUSEBUTTONUP && !button_held_) break;
-        button_held_ = e.type == SDL_MOUSEBUTTONDOWN;
-        ev.type =
-            e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
-        return ev;
-      case SDL_KEYDOWN:
-        if (e.key.repeat != 0) break;
-        if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT) != 0) {
-          ev.type = InputEvent::Type::Quit;
-          return ev;
-        }
-        ev.char_code = CharCode(e.key.keysym);
-        if (ev.char_code == 0) break;
-        ev.type = InputEvent::Type::KeyPress;
-        return ev;
-      default:
-        break;
-    }
+    if (got != 0) return true;
   }
+}
+
+std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
+  const TranslatedEvent t =
+      events_.Translate(e, {display_->offset_x(), display_->offset_y(), display_->OwnsFocus()});
+  switch (t.request) {
+    case WindowRequest::kNone:
+      break;
+    case WindowRequest::kTakeFocus:
+      SDL_SetWindowInputFocus(display_->window());
+      break;
+    case WindowRequest::kRefit:
+      if (!display_->Refit()) {
+        ReportFatal("the screen cannot be drawn: " + std::string(SDL_GetError()));
+        InputEvent quit;
+        quit.type = InputEvent::Type::Quit;
+        return quit;
+      }
+      break;
+  }
+  return t.event;
+}
+
+std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
+  SDL_Event e;
+  while (NextSdlEvent(deadline_ms, e)) {
+    if (std::optional<InputEvent> ev = Translate(e)) return ev;
+  }
+  return std::nullopt;
 }
 
 int SdlBackend::FramePeriodMs() const { return display_->FramePeriodMs(); }
@@ -195,7 +118,8 @@ void SdlBackend::ReadKeyboard(KeyboardState& state) {
   SDL_PumpEvents();
   // Without the focus SDL may keep keys "held": read all keys as up until it returns.
   int count = 0;
-  const Uint8* keys = display_->IsOpen() && has_focus_ ? SDL_GetKeyboardState(&count) : nullptr;
+  const Uint8* keys =
+      display_->IsOpen() && events_.has_focus() ? SDL_GetKeyboardState(&count) : nullptr;
   FillKeyboardState(keys, count, state.data());
 }
 

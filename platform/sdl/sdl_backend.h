@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_events.h"
 
 namespace platform::sdl {
 
@@ -31,14 +32,17 @@ class SdlBackend : public Backend {
  private:
   // Microseconds since the backend started; the game's clock is this in whole milliseconds.
   uint64_t NowUs() const;
+  // SDL's next event into e; false once deadline_ms has passed with none.
+  bool NextSdlEvent(uint64_t deadline_ms, SDL_Event& e);
+  // The game's input event for e, if any, after the window did what e asks of it.
+  std::optional<InputEvent> Translate(const SDL_Event& e);
 
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::unique_ptr<SdlDisplay> display_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TextRasterizer> text_;
   std::string folder_;
-  bool has_focus_ = true;
-  bool button_held_ = false;  // the left button went down on the screen and is not yet up
+  EventTranslator events_;
 };
 
 }  // namespace platform::sdl

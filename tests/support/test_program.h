@@ -6,6 +6,7 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_backend.h"
 #include "shell/program.h"
+#include "support/failure_screens.h"
 #include "support/temp_folder.h"
 
 namespace testing_support {
@@ -17,6 +18,7 @@ using TempDir = vandrel_test::TempFolder;
 void CopySounds(const std::filesystem::path& folder);
 
 // A Program over the headless backend, in a program folder of its own that holds the ten sounds.
+// When a check of the test fails, the screen it shows is saved as a PNG file (ScreenOnFailure).
 struct HeadlessProgram {
   struct Options {
     bool with_sounds = true;
@@ -29,6 +31,8 @@ struct HeadlessProgram {
   TempDir dir;
   platform::headless::HeadlessBackend backend;
   Program program;
+  // Declared after the program, so it is gone before the frame it would save.
+  ScreenOnFailure screen_on_failure{backend};
 
   platform::headless::HeadlessAudioDevice& audio() { return backend.audio(); }
   uint64_t now() const { return backend.NowMs(); }
