@@ -43,18 +43,16 @@ e2e_poll() {
   done
 }
 
-# Starts Xvfb (800 x 600, or $E2E_SCREEN) on a free display and exports DISPLAY.
+# Starts Xvfb (800 x 600, or $E2E_SCREEN) on a free display and exports DISPLAY. Xvfb picks the
+# display itself and writes its number to fd 3, so two tests starting at once never share one.
 e2e_start_xvfb() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${E2E_SCREEN:-800x600x24}" -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    if E2E_TIMEOUT=10 e2e_poll_quiet xdotool getdisplaygeometry; then return 0; fi
-    kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""
-  done
-  e2e_fail "no Xvfb display could be started"
+  local chosen="$E2E_WORK/display"
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-800x600x24}" -nolisten tcp \
+    3>"$chosen" >"$E2E_WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  e2e_poll "Xvfb to choose a display" test -s "$chosen"
+  export DISPLAY=":$(head -1 "$chosen")"
+  e2e_poll "the display $DISPLAY" xdotool getdisplaygeometry
 }
 
 e2e_poll_quiet() {
