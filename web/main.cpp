@@ -1,0 +1,61 @@
+// Vandrel in the browser: the page calls main after the player's first click or key. It fetches
+// the ten sounds into the program folder of the page's file system, builds the program over the
+// web backend and runs it; when the game ends the page shows its closing screen.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "model/sounds.h"
+#include "platform/web/web_backend.h"
+#include "shell/program.h"
+#include "web/round_probe.h"
+
+namespace {
+
+// Where the page keeps things: the program folder holds the sounds and, read-only as an
+// installed game's is, sends vandrel.cfg to the user's settings folder, which the page keeps in
+// the browser's storage (IndexedDB).
+constexpr const char* kProgramFolder = "/vandrel";
+constexpr const char* kSettingsFolder = "/settings";
+
+EM_ASYNC_JS(bool, vandrel_fetch_file, (const char* url, const char* path), {
+  try {
+    const response = await fetch(UTF8ToString(url));
+    if (!response.ok) return false;
+    FS.writeFile(UTF8ToString(path), new Uint8Array(await response.arrayBuffer()));
+    return true;
+  } catch (e) {
+    return false;
+  }
+});
+EM_JS(bool, vandrel_manual_clock, (), { return !!(Module.vandrelClock && Module.vandrelClock.manual); });
+EM_JS(bool, vandrel_probe_requested, (), { return !!Module.vandrelProbe; });
+EM_JS(void, vandrel_closed, (), {
+  if (Module.vandrelClosed) Module.vandrelClosed();
+});
+
+}  // namespace
+
+int main() {
+  ::mkdir(kProgramFolder, 0777);
+  for (std::string_view name : sounds::kAll) {
+    const std::string file(name);
+    // A sound that cannot be fetched stays silent, as a missing file does.
+    if (!vandrel_fetch_file(file.c_str(), (std::string(kProgramFolder) + "/" + file).c_str()))
+      std::fprintf(stderr, "sound %s could not be fetched; it stays silent\n", file.c_str());
+  }
+  ::chmod(kProgramFolder, 0555);
+  ::setenv("XDG_CONFIG_HOME", kSettingsFolder, 1);
+
+  platform::web::WebBackend backend(
+      kProgramFolder, vandrel_manual_clock() ? platform::web::WebClock::Mode::kManual
+                                             : platform::web::WebClock::Mode::kReal);
+  Program program(backend);
+  if (!program.Start()) return 1;
+  if (vandrel_probe_requested()) web::ArmRoundProbe(program);
+  program.Run();
+  vandrel_closed();
+  return 0;
+}
