@@ -24,7 +24,7 @@ Module.preRun.push(function () {
     FS.syncfs(false, function (error) {
       saving = false;
       if (error) console.warn('the settings could not be stored: ' + error);
-      if (Module.vandrelOnStored) Module.vandrelOnStored(error);
+      if (!error) Module.vandrelStored = (Module.vandrelStored || 0) + 1;
       if (again) {
         again = false;
         persist();
