@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the unit, integration, ride-script and end-to-end tests (ctest) on the normal build;
 #   2. the unit and integration tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30) from its seed corpus.
+#   3. each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30) from its seed corpus;
+#   4. the browser edition, built with Emscripten and tested in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -53,6 +54,14 @@ for target in config wav; do
   summary+=("fuzz_$target: clean for ${FUZZ_SECONDS} s")
 done
 
+echo "== browser edition in headless Chromium"
+scripts/build-web.sh build-web
+(cd tests/web && VANDREL_SITE="$PWD/../../build-web/site" \
+  VANDREL_RIDE_FRAMES="$PWD/../../build/vandrel_web_ride_frames" \
+  node --test --test-concurrency=1 --test-reporter=tap page.test.mjs) 2>&1 | tee build-web/test.log
+web_passed=$(sed -n "s/^# pass \([0-9]*\)/\1/p" build-web/test.log | tail -1)
+summary+=("browser: ${web_passed} tests passed")
+
 echo "== summary"
 printf '%s\n' "${summary[@]}"
 # One plain closing line over both ctest runs and the fuzzers.
@@ -61,4 +70,4 @@ for log in build/ctest.log build-asan/ctest.log; do
   n=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
   total=$((total + ${n:-0}))
 done
-echo "all: $((total + unprivileged + 2)) passed, 0 failed"
+echo "all: $((total + unprivileged + 2 + web_passed)) passed, 0 failed"
