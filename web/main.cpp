@@ -20,15 +20,19 @@ namespace {
 constexpr const char* kProgramFolder = "/vandrel";
 constexpr const char* kSettingsFolder = "/settings";
 
-EM_ASYNC_JS(bool, vandrel_fetch_file, (const char* url, const char* path), {
-  try {
-    const response = await fetch(UTF8ToString(url));
-    if (!response.ok) return false;
-    FS.writeFile(UTF8ToString(path), new Uint8Array(await response.arrayBuffer()));
-    return true;
-  } catch (e) {
-    return false;
-  }
+// Fetches the files named (one a line) from beside the page into folder, all at once; a file
+// that cannot be fetched is named on the console and stays missing.
+EM_ASYNC_JS(void, vandrel_fetch_files, (const char* names, const char* folder), {
+  const where = UTF8ToString(folder);
+  await Promise.all(UTF8ToString(names).split('\n').map(async (name) => {
+    try {
+      const response = await fetch(name);
+      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      FS.writeFile(where + '/' + name, new Uint8Array(await response.arrayBuffer()));
+    } catch (e) {
+      console.warn('sound ' + name + ' could not be fetched (' + e.message + '); it stays silent');
+    }
+  }));
 });
 EM_JS(bool, vandrel_manual_clock, (), { return !!(Module.vandrelClock && Module.vandrelClock.manual); });
 EM_JS(bool, vandrel_probe_requested, (), { return !!Module.vandrelProbe; });
@@ -40,12 +44,11 @@ EM_JS(void, vandrel_closed, (), {
 
 int main() {
   ::mkdir(kProgramFolder, 0777);
-  for (std::string_view name : sounds::kAll) {
-    const std::string file(name);
-    // A sound that cannot be fetched stays silent, as a missing file does.
-    if (!vandrel_fetch_file(file.c_str(), (std::string(kProgramFolder) + "/" + file).c_str()))
-      std::fprintf(stderr, "sound %s could not be fetched; it stays silent\n", file.c_str());
-  }
+  // A sound that cannot be fetched stays silent, as a missing file does.
+  std::string names;
+  for (std::string_view name : sounds::kAll) names += std::string(name) + "\n";
+  names.pop_back();
+  vandrel_fetch_files(names.c_str(), kProgramFolder);
   ::chmod(kProgramFolder, 0555);
   ::setenv("XDG_CONFIG_HOME", kSettingsFolder, 1);
 

@@ -17,8 +17,8 @@ EM_JS(void, vandrel_wake, (), {
   if (Module.vandrelWake) Module.vandrelWake();
 });
 // Waits ms milliseconds (forever below 0) or until vandrel_wake. A timer set from a timer's own
-// callback is clamped to 4 ms once nested deep enough; started from a message it never is, so a
-// 5 ms step is not held up.
+// callback is clamped to 4 ms once nested deep enough; a shorter wait starts its timer from a
+// message, which is never clamped, so no step is held up by it.
 EM_ASYNC_JS(void, vandrel_sleep, (double ms), {
   Module.vandrelWaiting = true;
   await new Promise((resolve) => {
@@ -31,6 +31,10 @@ EM_ASYNC_JS(void, vandrel_sleep, (double ms), {
     };
     Module.vandrelWake = done;
     if (ms < 0) return;
+    if (ms >= 4) {
+      timer = setTimeout(done, ms);
+      return;
+    }
     if (!Module.vandrelTimerChannel) {
       Module.vandrelTimerChannel = new MessageChannel();
       Module.vandrelTimerChannel.port1.onmessage = () => {

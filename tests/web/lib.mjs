@@ -27,6 +27,7 @@ export async function launch(site, { viewport = { width: 1024, height: 768 } } =
   return {
     context,
     url,
+    profile,
     async close() {
       await context.close();
       server.close();
