@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kProgramFolder = "/vandrel";
 constexpr const char* kSettingsFolder = "/settings";
 
+// clang-format off
 // Fetches the files named (one a line) from beside the page into folder, all at once; a file
 // that cannot be fetched is named on the console and stays missing.
 EM_ASYNC_JS(void, vandrel_fetch_files, (const char* names, const char* folder), {
@@ -39,6 +40,7 @@ EM_JS(bool, vandrel_probe_requested, (), { return !!Module.vandrelProbe; });
 EM_JS(void, vandrel_closed, (), {
   if (Module.vandrelClosed) Module.vandrelClosed();
 });
+// clang-format on
 
 }  // namespace
 
@@ -52,9 +54,9 @@ int main() {
   ::chmod(kProgramFolder, 0555);
   ::setenv("XDG_CONFIG_HOME", kSettingsFolder, 1);
 
-  platform::web::WebBackend backend(
-      kProgramFolder, vandrel_manual_clock() ? platform::web::WebClock::Mode::kManual
-                                             : platform::web::WebClock::Mode::kReal);
+  platform::web::WebBackend backend(kProgramFolder, vandrel_manual_clock()
+                                                        ? platform::web::WebClock::Mode::kManual
+                                                        : platform::web::WebClock::Mode::kReal);
   Program program(backend);
   if (!program.Start()) return 1;
   if (vandrel_probe_requested()) web::ArmRoundProbe(program);

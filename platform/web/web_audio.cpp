@@ -7,6 +7,7 @@
 
 #include "platform/wav_header.h"
 
+// clang-format off
 // Buffers and the sources playing them live on the page, by number.
 EM_JS(bool, vandrel_audio_ready, (), { return !!Module.vandrelAudioContext; });
 EM_JS(int, vandrel_audio_buffer, (const float* samples, int channels, int frames, int rate), {
@@ -54,6 +55,7 @@ EM_JS(void, vandrel_audio_play, (int channel, int id, bool looping), {
   audio.sources[channel] = source;
   source.start();
 });
+// clang-format on
 
 namespace platform::web {
 
@@ -86,7 +88,8 @@ namespace {
 // One sample of any accepted format as -1 to 1.
 float SampleAt(const uint8_t* p, const WavInfo& info, bool is_float) {
   switch (info.bits_per_sample) {
-    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
+    case 8:
+      return (static_cast<int>(p[0]) - 128) / 128.0f;
     case 16: {
       int16_t v;
       std::memcpy(&v, p, 2);

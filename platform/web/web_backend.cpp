@@ -6,9 +6,11 @@
 
 #include "platform/baked_text.h"
 
+// clang-format off
 EM_JS(void, vandrel_report_fatal, (const char* message), {
   if (Module.vandrelFatal) Module.vandrelFatal(UTF8ToString(message));
 });
+// clang-format on
 
 namespace platform::web {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+// clang-format off
 // The manual clock lives on the page (Module.vandrelClock: now, target) so that its test hook can
 // move it while the game waits.
 EM_JS(double, vandrel_manual_now, (), { return Module.vandrelClock.now; });
@@ -49,6 +50,7 @@ EM_ASYNC_JS(void, vandrel_sleep, (double ms), {
   });
   Module.vandrelWaiting = false;
 });
+// clang-format on
 
 namespace platform::web {
 
@@ -65,7 +67,8 @@ void WebClock::WaitUntil(uint64_t deadline_ms) {
     const double now = vandrel_manual_now();
     const double target = vandrel_manual_target();
     if (target > now) {
-      vandrel_manual_set_now(forever ? target : std::fmin(target, static_cast<double>(deadline_ms)));
+      vandrel_manual_set_now(forever ? target
+                                     : std::fmin(target, static_cast<double>(deadline_ms)));
       return;
     }
     vandrel_sleep(-1);

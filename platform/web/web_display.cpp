@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+// clang-format off
 EM_JS(int, vandrel_canvas_show, (bool shown), {
   const canvas = document.getElementById('screen');
   if (!canvas) return 0;
@@ -27,6 +28,7 @@ EM_JS(void, vandrel_canvas_point, (double client_x, double client_y, int* x, int
   HEAP32[x >> 2] = Math.floor((client_x - r.left) * 800 / r.width);
   HEAP32[y >> 2] = Math.floor((client_y - r.top) * 600 / r.height);
 });
+// clang-format on
 EM_JS(double, vandrel_device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 
 namespace platform::web {
@@ -60,7 +62,8 @@ bool WebDisplay::Refit(int, const void*, void*) {
   emscripten_get_element_css_size("#stage", &css_w, &css_h);
   const double ratio = vandrel_device_pixel_ratio();
   // In device pixels, so that "whole" means whole on the real screen.
-  const double fit = std::min(css_w * ratio / Framebuffer::kWidth, css_h * ratio / Framebuffer::kHeight);
+  const double fit =
+      std::min(css_w * ratio / Framebuffer::kWidth, css_h * ratio / Framebuffer::kHeight);
   const double scale = fit >= 1 ? std::floor(fit) : fit;
   if (scale <= 0) return false;
   emscripten_set_element_css_size(kCanvas, Framebuffer::kWidth * scale / ratio,

@@ -12,10 +12,12 @@ namespace {
 
 const char* const kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
+// clang-format off
 // The held keys as the game reads them, for the page's tests to look at.
 EM_JS(void, vandrel_show_keys, (const uint8_t* keys), {
   Module.vandrelKeyState = keys ? () => HEAPU8.slice(keys, keys + 256) : undefined;
 });
+// clang-format on
 
 EM_BOOL KeyHandler(int type, const EmscriptenKeyboardEvent* e, void* self) {
   return static_cast<WebInput*>(self)->OnKey(type == EMSCRIPTEN_EVENT_KEYDOWN, e->code, e->key,
