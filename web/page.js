@@ -74,6 +74,7 @@ Module.vandrelAdvanceTo = function (ms) {
 function startGame() {
   if (!page.ready || page.started) return;
   page.started = true;
+  Module.vandrelStartMs = performance.now();
   try {
     Module.vandrelAudioContext = new AudioContextClass();
     Module.vandrelAudioContext.resume();

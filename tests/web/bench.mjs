@@ -18,18 +18,22 @@ const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 // Load to first frame: a fresh browser each time, the click as soon as the page can take it.
 const ready = [];
 const first = [];
+const afterClick = [];
 for (let i = 0; i < runs; ++i) {
   const b = await launch(site);
   const { page } = await openPage(b);
   await page.waitForFunction(() => window.Module && Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
   await page.click('#start');
   await page.waitForFunction(() => Module.vandrelFirstFrameMs !== undefined, null, { timeout: 30000 });
-  const t = await page.evaluate(() => ({ ready: Module.vandrelReadyMs, first: Module.vandrelFirstFrameMs }));
+  const t = await page.evaluate(() => ({
+    ready: Module.vandrelReadyMs, start: Module.vandrelStartMs, first: Module.vandrelFirstFrameMs,
+  }));
   ready.push(t.ready);
   first.push(t.first);
+  afterClick.push(t.first - t.start);
   await b.close();
 }
-console.log(`load: ready for the click after ${median(ready).toFixed(0)} ms, first frame ${median(first).toFixed(0)} ms after navigation (median of ${runs}; all: ${first.map((v) => v.toFixed(0)).join(', ')}) (target under 1 s)`);
+console.log(`load: ready for the click after ${median(ready).toFixed(0)} ms, first frame ${median(first).toFixed(0)} ms after navigation (median of ${runs}; all: ${first.map((v) => v.toFixed(0)).join(', ')}) (target under 1 s); the click's own handling to the first frame ${median(afterClick).toFixed(0)} ms`);
 
 // CPU time (ticks) of every process under the browser started with this profile.
 const hz = 100;
