@@ -54,6 +54,9 @@ EM_JS(void, vandrel_audio_play, (int channel, int id, bool looping), {
   };
   audio.sources[channel] = source;
   source.start();
+  // The last plays, for the page's tests: which channel, how many frames, looping or not.
+  audio.plays = (audio.plays || []).slice(-31);
+  audio.plays.push({channel: channel, frames: source.buffer.length, loop: !!looping});
 });
 // clang-format on
 

@@ -110,12 +110,23 @@ describe('the page', () => {
     const { page } = await openPage(browser);
     await startGame(page);
     const normal = await startMenuUp(page);
+    const lastPlay = () => page.evaluate(() => Module.vandrelAudio.plays.at(-1));
     await move(page, kItems.first);
     const lit = await untilChanged(page, 'the highlight', kItemBox, normal);
     assert.notDeepEqual(pixelAt(lit, 200, 239), pixelAt(normal, 200, 239));
+    const select = await lastPlay();
+    assert.equal(select.loop, false);
     await move(page, [180, 210]);  // the panel, beside the items
     await until('the normal look again', async () =>
       region(await canvasPixels(page), kItemBox).equals(region(normal, kItemBox)));
+
+    // Every play reads its file again: a SELECT.WAV changed meanwhile is heard changed.
+    await page.evaluate(() => Module.FS.writeFile('/vandrel/SELECT.WAV', Module.FS.readFile('/vandrel/TURN.WAV')));
+    await move(page, kItems.first);
+    await untilChanged(page, 'the highlight again', kItemBox, normal);
+    const changed = await lastPlay();
+    assert.equal(changed.channel, select.channel);
+    assert.notEqual(changed.frames, select.frames);
   });
 
   test('"Terminate Game" ends on the closing screen, which offers another game', async () => {
@@ -234,6 +245,12 @@ describe('rounds', () => {
     }, 20000);
     await page.keyboard.up('ArrowUp');
     await page.keyboard.up('KeyS');
+    // Of the round's sounds only the engines' loop loops, and it plays on one channel.
+    const plays = await page.evaluate(() => Module.vandrelAudio.plays);
+    const loops = plays.filter((p) => p.loop);
+    assert.ok(loops.length >= 1, 'the engines loop');
+    assert.equal(new Set(loops.map((p) => p.channel)).size, 1);
+    assert.ok(plays.some((p) => !p.loop && p.channel !== loops[0].channel), 'the turns sound once');
   });
 
   test('the canvas shows the same pixels as the headless game for the same ride', async () => {
