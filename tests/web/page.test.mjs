@@ -295,6 +295,10 @@ describe('rounds', () => {
             assert.fail(`${args[0]}: first different pixel at (${p % 800}, ${Math.floor(p / 800)})`);
           }
           ++snaps;
+        } else if (verb === 'cfg') {
+          const stored = await page.evaluate(() => Array.from(Module.FS.readFile('/settings/vandrel/vandrel.cfg')));
+          const native = readFileSync(join(frames, `${args[0]}.cfg`));
+          assert.ok(Buffer.from(stored).equals(native), `${args[0]}: vandrel.cfg as the desktop writes it`);
         } else {
           assert.fail(`unknown ride command ${verb}`);
         }

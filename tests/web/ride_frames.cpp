@@ -9,7 +9,9 @@
 //   down CODE      hold a key (KeyboardEvent.code)
 //   up CODE        let it go
 //   snap NAME      the screen now, as NAME.rgba
+//   cfg NAME       the settings file now, as NAME.cfg
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -93,6 +95,11 @@ int main(int argc, char** argv) {
                               static_cast<char>(argb), static_cast<char>(0xFF)};
         file.write(rgba, 4);
       }
+    } else if (verb == "cfg") {
+      std::string name;
+      words >> name;
+      std::filesystem::copy_file(h.dir.path() / "vandrel.cfg", out + "/" + name + ".cfg",
+                                 std::filesystem::copy_options::overwrite_existing);
     } else {
       std::cerr << "line " << number << ": unknown command \"" << verb << "\"\n";
       return 2;
