@@ -34,7 +34,7 @@ fi
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Only what this pass runs: the end-to-end tests and their game binary are the normal build's.
-BUILD_TARGETS="vandrel_tests vandrel_text_oracle_tests" scripts/build.sh build-asan \
+BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests" scripts/build.sh build-asan \
   -DVANDREL_SANITIZE=ON -DVANDREL_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
