@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   xvfb xdotool imagemagick librsvg2-bin x11-utils openbox valgrind
   clang
+  emscripten node-acorn chromium
 )
 
 # The major version of the clang that the clang package brings, from its Depends field
@@ -51,9 +52,19 @@ main() {
   for p in "${PACKAGES[@]}"; do
     is_installed "$p" || missing+=("$p")
   done
+  # Node's package manager drives the browser tests; a Node that brings its own counts.
+  command -v npm >/dev/null || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     apt_update
     apt_install "${missing[@]}"
+  fi
+
+  # The browser tests' automation library, from npm at the version the lock file names. It drives
+  # Debian's Chromium: no browser is downloaded.
+  local web_tests
+  web_tests="$(dirname "${BASH_SOURCE[0]}")/../tests/web"
+  if [ ! -d "$web_tests/node_modules/playwright-core" ]; then
+    (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   fi
 
   # Only the fuzzers need the runtime: without it they alone fail to build, so this only warns.

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the unit, integration, ride-script and end-to-end tests (ctest) on the normal build;
 #   2. the unit and integration tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30) from its seed corpus.
+#   3. each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30) from its seed corpus;
+#   4. the browser edition, built with Emscripten and tested in headless Chromium.
 # A failing pass does not stop the others: all of them are summed up in one closing line,
 # "all: N passed, M failed", and the command fails if anything did.
 set -euo pipefail
@@ -137,6 +138,27 @@ if BUILD_TARGETS="fuzz_config fuzz_wav" CC=clang CXX=clang++ scripts/build.sh bu
   done
 else
   step_failed "fuzzer build"
+fi
+
+echo "== browser edition in headless Chromium"
+if scripts/build-web.sh build-web; then
+  status=0
+  (cd tests/web && VANDREL_SITE="$PWD/../../build-web/site" \
+    VANDREL_RIDE_FRAMES="$PWD/../../build/vandrel_web_ride_frames" \
+    node --test --test-concurrency=1 --test-reporter=tap page.test.mjs) 2>&1 |
+    tee build-web/test.log || status=$?
+  web_passed=$(sed -n 's/^# pass \([0-9]*\)/\1/p' build-web/test.log | tail -1)
+  web_failed=$(sed -n 's/^# fail \([0-9]*\)/\1/p' build-web/test.log | tail -1)
+  if [ -z "$web_passed" ]; then
+    step_failed "browser tests (status $status and no result)"
+  else
+    passed=$((passed + web_passed))
+    failed=$((failed + ${web_failed:-0}))
+    summary+=("browser: $web_passed passed, ${web_failed:-0} failed")
+    if [ "$status" != 0 ] && [ "${web_failed:-0}" = 0 ]; then step_failed "browser tests (status $status)"; fi
+  fi
+else
+  step_failed "browser build"
 fi
 
 echo "== summary"

@@ -1,0 +1,74 @@
+// The browser edition's figures: the download size, page load to first frame, the step timer
+// inside the page, and the CPU the browser's processes take in a 4-player round.
+// Usage: node bench.mjs SITE_FOLDER
+import { readFileSync, readdirSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { launch, openPage } from './lib.mjs';
+
+const site = process.argv[2];
+const runs = Number(process.env.RUNS || 5);
+
+const gz = (f) => gzipSync(readFileSync(`${site}/${f}`), { level: 9 }).length;
+const wasm = gz('vandrel.wasm');
+const js = gz('vandrel.js');
+console.log(`size: vandrel.wasm ${wasm} B + vandrel.js ${js} B gzipped = ${((wasm + js) / 1024).toFixed(0)} KiB (target under 1 MB, sounds excluded)`);
+
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+
+// Load to first frame: a fresh browser each time, the click as soon as the page can take it.
+const ready = [];
+const first = [];
+const afterClick = [];
+for (let i = 0; i < runs; ++i) {
+  const b = await launch(site);
+  const { page } = await openPage(b);
+  await page.waitForFunction(() => window.Module && Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+  await page.click('#start');
+  await page.waitForFunction(() => Module.vandrelFirstFrameMs !== undefined, null, { timeout: 30000 });
+  const t = await page.evaluate(() => ({
+    ready: Module.vandrelReadyMs, start: Module.vandrelStartMs, first: Module.vandrelFirstFrameMs,
+  }));
+  ready.push(t.ready);
+  first.push(t.first);
+  afterClick.push(t.first - t.start);
+  await b.close();
+}
+console.log(`load: ready for the click after ${median(ready).toFixed(0)} ms, first frame ${median(first).toFixed(0)} ms after navigation (median of ${runs}; all: ${first.map((v) => v.toFixed(0)).join(', ')}) (target under 1 s); the click's own handling to the first frame ${median(afterClick).toFixed(0)} ms`);
+
+// CPU time (ticks) of every process under the browser started with this profile.
+const hz = 100;
+function browserTicks(profile) {
+  const procs = [];
+  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      procs.push({ pid: Number(pid), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]), mine: cmd.includes(profile) });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const inTree = new Set(procs.filter((p) => p.mine).map((p) => p.pid));
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p of procs) if (!inTree.has(p.pid) && inTree.has(p.ppid)) { inTree.add(p.pid); grew = true; }
+  }
+  return procs.filter((p) => inTree.has(p.pid)).reduce((s, p) => s + p.ticks, 0);
+}
+
+const b = await launch(site);
+const { page } = await openPage(b, '?probe');
+await page.waitForFunction(() => window.Module && Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+await page.click('#start');
+await new Promise((r) => setTimeout(r, 1500));
+const t0 = browserTicks(b.profile);
+const w0 = Date.now();
+await new Promise((r) => setTimeout(r, 8000));
+const cpu = ((browserTicks(b.profile) - t0) / hz) / ((Date.now() - w0) / 1000);
+await page.waitForFunction(() => Module.vandrelProbeResult, null, { timeout: 30000 });
+const p = await page.evaluate(() => Module.vandrelProbeResult);
+await b.close();
+console.log(`step timer at 5 ms in the page: ${p.stepsPerSecond.toFixed(2)} steps/s (${(100 * (p.stepsPerSecond - 200) / 200).toFixed(2)} % off) over ${p.steps} steps (target 200 +- 0.5 %)`);
+console.log(`step lateness p50 / p99 / max: ${p.p50Us.toFixed(0)} / ${p.p99Us.toFixed(0)} / ${p.maxUs.toFixed(0)} us (target p99 under 4000 us)`);
+console.log(`CPU of the browser's processes in a 4-player round: ${(100 * cpu).toFixed(1)} % of a core (target under 15 %)`);

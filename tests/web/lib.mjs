@@ -1,0 +1,93 @@
+// What the browser edition's tests share: the page's folder served on localhost, Debian's
+// Chromium headless under playwright-core, and reading the game's canvas.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { serve } from '../../scripts/serve-web.mjs';
+
+export const kWidth = 800;
+export const kHeight = 600;
+
+// A fresh browser profile each time: no stored settings survive from another test.
+export async function launch(site, { viewport = { width: 1024, height: 768 } } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'vandrel-chromium-'));
+  const server = await serve(site);
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    viewport,
+    args: [
+      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--autoplay-policy=user-gesture-required',
+    ],
+  });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    context,
+    url,
+    profile,
+    async close() {
+      await context.close();
+      server.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens the page and records its console; errors collects every error the page reports.
+export async function openPage(browser, query = '') {
+  const page = browser.context.pages()[0] || (await browser.context.newPage());
+  const log = { errors: [], lines: [] };
+  page.on('console', (m) => {
+    log.lines.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === 'error') log.errors.push(m.text());
+  });
+  page.on('pageerror', (e) => log.errors.push(String(e)));
+  await page.goto(browser.url + query);
+  return { page, log };
+}
+
+// Polls until fn() is truthy; fails with what it waited for after the timeout.
+export async function until(what, fn, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await fn();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// Clicks the title screen as soon as the game is loaded.
+export async function startGame(page) {
+  await page.waitForFunction(() => window.Module && Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+  await page.click('#start');
+}
+
+// The canvas's own 800 x 600 pixels, RGBA.
+export async function canvasPixels(page) {
+  const data = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const bytes = c.getContext('2d').getImageData(0, 0, 800, 600).data;
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(data, 'base64');
+}
+
+export function pixelAt(rgba, x, y) {
+  const i = (y * kWidth + x) * 4;
+  return [rgba[i], rgba[i + 1], rgba[i + 2]];
+}
+
+// Where the page shows a screen pixel (its centre), in page coordinates.
+export async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + ((x + 0.5) * r.width) / kWidth, y: r.top + ((y + 0.5) * r.height) / kHeight };
+}

@@ -1,0 +1,348 @@
+// The browser edition in a real headless Chromium: the page, its keyboard, mouse, sounds and
+// storage, and the same pixels as the headless game for the same ride.
+// VANDREL_SITE: the page's folder (build-web/site); VANDREL_RIDE_FRAMES: the native
+// vandrel_web_ride_frames tool.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import {
+  canvasPixels, launch, openPage, pagePoint, pixelAt, startGame, until,
+} from './lib.mjs';
+import { domCodeOf, listedKeys } from './keys.mjs';
+
+const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const site = process.env.VANDREL_SITE || join(sourceDir, 'build-web/site');
+const rideFrames = process.env.VANDREL_RIDE_FRAMES || join(sourceDir, 'build/vandrel_web_ride_frames');
+
+// Screen pixels of the menus (the start menu's four items share their places with the other
+// stacked menus).
+const kItems = { first: [323, 238], second: [323, 278], third: [323, 318], fourth: [323, 358] };
+const kItemBox = { x: 195, y: 223, w: 257, h: 33 };  // the first stacked item
+const kForm8 = { left: [267, 251], back: [259, 358], save: [395, 358], box: { x: 171, y: 199, w: 312, h: 202 } };
+const kArena = { x: 5, y: 35 };
+const kGreen = [0, 255, 0];
+
+function region(rgba, { x, y, w, h }) {
+  const rows = [];
+  for (let r = y; r < y + h; ++r) rows.push(rgba.subarray((r * 800 + x) * 4, (r * 800 + x + w) * 4));
+  return Buffer.concat(rows);
+}
+function greenCount(rgba, box) {
+  const px = region(rgba, box);
+  let n = 0;
+  for (let i = 0; i < px.length; i += 4) if (px[i] === 0 && px[i + 1] > 128 && px[i + 2] === 0) ++n;
+  return n;
+}
+const arenaPixel = (rgba, x, y) => pixelAt(rgba, kArena.x + x, kArena.y + y);
+
+async function click(page, [x, y]) {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.click(p.x, p.y);
+}
+async function move(page, [x, y]) {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+}
+// Waits for the canvas's pixels in box to change from before, and returns the new picture.
+async function untilChanged(page, what, box, before) {
+  let now;
+  await until(what, async () => {
+    now = await canvasPixels(page);
+    return !region(now, box).equals(region(before, box));
+  });
+  return now;
+}
+async function startMenuUp(page) {
+  return until('the start menu', async () => {
+    const px = await canvasPixels(page);
+    return greenCount(px, kItemBox) > 200 && px;
+  });
+}
+// The speed panel: Config Game Options, Config A.I. and Speed Options.
+async function openSpeedPanel(page) {
+  let px = await canvasPixels(page);
+  await click(page, kItems.third);
+  px = await untilChanged(page, 'the options menu', kItemBox, px);
+  await click(page, kItems.second);
+  return untilChanged(page, 'the speed panel', kForm8.box, px);
+}
+// Speed 5 (fastest) saved on the panel, then back to the start menu.
+async function saveSpeedFive(page) {
+  let px = await openSpeedPanel(page);
+  for (let i = 0; i < 16; ++i) await click(page, kForm8.left);
+  const stored = await page.evaluate(() => Module.vandrelStored || 0);
+  await click(page, kForm8.save);
+  await page.waitForFunction((n) => (Module.vandrelStored || 0) > n, stored, { timeout: 20000 });
+  px = await canvasPixels(page);
+  await click(page, kForm8.back);
+  px = await untilChanged(page, 'the options menu', kForm8.box, px);
+  await click(page, kItems.fourth);
+  await untilChanged(page, 'the start menu', kItemBox, px);
+}
+
+let browser;
+before(async () => {
+  browser = await launch(site, { viewport: { width: 1700, height: 1300 } });
+});
+after(async () => {
+  await browser.close();
+});
+
+describe('the page', () => {
+  test('loads without a console error, waits for a click, then plays the start menu', async () => {
+    const { page, log } = await openPage(browser);
+    await page.waitForFunction(() => Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+    assert.equal(await page.locator('#start').isVisible(), true, 'the title screen waits');
+    assert.equal(await page.evaluate(() => Module.vandrelFrames), 0, 'nothing runs before a click');
+    await page.click('#start');
+    await startMenuUp(page);
+    // Shown at twice its size in this window, each screen pixel a whole square.
+    const box = await page.locator('#screen').boundingBox();
+    assert.deepEqual([box.width, box.height], [1600, 1200]);
+    assert.deepEqual(log.errors, []);
+  });
+
+  test('hovering a menu item highlights it, and leaving it takes the highlight back', async () => {
+    const { page } = await openPage(browser);
+    await startGame(page);
+    const normal = await startMenuUp(page);
+    const lastPlay = () => page.evaluate(() => Module.vandrelAudio.plays.at(-1));
+    await move(page, kItems.first);
+    const lit = await untilChanged(page, 'the highlight', kItemBox, normal);
+    assert.notDeepEqual(pixelAt(lit, 200, 239), pixelAt(normal, 200, 239));
+    const select = await lastPlay();
+    assert.equal(select.loop, false);
+    await move(page, [180, 210]);  // the panel, beside the items
+    await until('the normal look again', async () =>
+      region(await canvasPixels(page), kItemBox).equals(region(normal, kItemBox)));
+
+    // Every play reads its file again: a SELECT.WAV changed meanwhile is heard changed.
+    await page.evaluate(() => Module.FS.writeFile('/vandrel/SELECT.WAV', Module.FS.readFile('/vandrel/TURN.WAV')));
+    await move(page, kItems.first);
+    await untilChanged(page, 'the highlight again', kItemBox, normal);
+    const changed = await lastPlay();
+    assert.equal(changed.channel, select.channel);
+    assert.notEqual(changed.frames, select.frames);
+  });
+
+  test('"Terminate Game" ends on the closing screen, which offers another game', async () => {
+    const { page } = await openPage(browser);
+    await startGame(page);
+    await startMenuUp(page);
+    await click(page, kItems.fourth);
+    await page.locator('#closing').waitFor({ state: 'visible', timeout: 20000 });
+    assert.equal(await page.locator('#again').isVisible(), true);
+    assert.equal(await page.locator('#screen').isVisible(), false);
+  });
+
+  for (const [missing, words] of [
+    ['WebAssembly', /needs WebAssembly/],
+    ['AudioContext', /needs Web Audio/],
+  ]) {
+    test(`says so in words without ${missing}`, async () => {
+      const page = await browser.context.newPage();
+      await page.addInitScript((name) => {
+        delete window[name];
+        delete window.webkitAudioContext;
+      }, missing);
+      await page.goto(browser.url);
+      await until('the words', async () => words.test(await page.locator('#problem-text').textContent()));
+      assert.equal(await page.locator('#problem').isVisible(), true);
+      await page.close();
+    });
+  }
+});
+
+describe('the keyboard', () => {
+  test('all 74 keys of the key table hold their key codes, the browser kept from them', async () => {
+    const { page } = await openPage(browser);
+    await startGame(page);
+    await startMenuUp(page);
+    const keys = listedKeys(sourceDir);
+    assert.equal(keys.length, 74);
+    await page.evaluate(() => {
+      window.prevented = {};
+      window.addEventListener('keydown', (e) => { window.prevented[e.code] = e.defaultPrevented; });
+    });
+    for (const { code, name } of keys) {
+      const dom = domCodeOf(name);
+      assert.ok(dom, `a KeyboardEvent.code for ${name}`);
+      await page.keyboard.down(dom);
+      const held = await page.evaluate(() => Array.from(Module.vandrelKeyState()));
+      await page.keyboard.up(dom);
+      const heldCodes = held.flatMap((v, i) => (v & 0x80 ? [i] : []));
+      assert.deepEqual(heldCodes, [code], `${name} (${dom}) holds key code ${code}`);
+      assert.equal(await page.evaluate((c) => window.prevented[c], dom), true, `${dom} is the game's`);
+    }
+    const after = await page.evaluate(() => Array.from(Module.vandrelKeyState()));
+    assert.ok(after.every((v) => v === 0), 'every key let go');
+  });
+});
+
+describe('rounds', () => {
+  test('the speed saved on the panel survives a reload; at speed 5 a lone rider crashes at (625, 547)', async () => {
+    let { page } = await openPage(browser);
+    await startGame(page);
+    await startMenuUp(page);
+    await saveSpeedFive(page);
+    const saved = region(await openSpeedPanel(page), kForm8.box);
+
+    ({ page } = await openPage(browser));
+    await startGame(page);
+    await startMenuUp(page);
+    const reloaded = region(await openSpeedPanel(page), kForm8.box);
+    assert.ok(reloaded.equals(saved), 'the panel shows the saved speed after a reload');
+
+    // Back to the start menu and a single-player game, nobody touching a key.
+    let px = await canvasPixels(page);
+    await click(page, kForm8.back);
+    px = await untilChanged(page, 'the options menu', kForm8.box, px);
+    await click(page, kItems.fourth);
+    px = await untilChanged(page, 'the start menu', kItemBox, px);
+    await click(page, kItems.first);
+    await untilChanged(page, 'the prompt', kItemBox, px);
+    await page.keyboard.press('Space');
+    const end = await until('the crash and the prompt back', async () => {
+      const now = await canvasPixels(page);
+      // The trail's end and the prompt's frame over the arena again.
+      const ended = arenaPixel(now, 624, 547).join() === kGreen.join() &&
+        pixelAt(now, 174, 300).join() !== '0,0,0';
+      return ended && now;
+    }, 30000);
+    // The trail runs along row 547 from its pad to the crash into player 4's pad at x 625, which
+    // takes the rider's colour, and no further.
+    for (const x of [25, 300, 624, 625]) assert.deepEqual(arenaPixel(end, x, 547), kGreen, `trail at ${x}`);
+    assert.notDeepEqual(arenaPixel(end, 626, 547), kGreen, 'no trail past the crash');
+    for (const y of [546, 548]) assert.notDeepEqual(arenaPixel(end, 400, y), kGreen, 'one row only');
+  });
+
+  test('a 2-player round steered by held keys turns both riders', async () => {
+    const { page } = await openPage(browser);
+    await startGame(page);
+    let px = await startMenuUp(page);
+    await click(page, kItems.second);
+    px = await untilChanged(page, 'the multiplayer menu', kItemBox, px);
+    await click(page, kItems.first);
+    px = await untilChanged(page, 'the prompt', kItemBox, px);
+    await page.keyboard.press('Space');
+    // The round is under way once player 1's trail leaves its pad.
+    await until('the round', async () => arenaPixel(await canvasPixels(page), 26, 547).join() === kGreen.join(), 20000);
+    await page.keyboard.down('ArrowUp');   // player 1: up
+    await page.keyboard.down('KeyS');      // player 2: its Down slot
+    await until('both turned', async () => {
+      const now = await canvasPixels(page);
+      let up = false;
+      let down = false;
+      for (let x = 20; x < 640 && !(up && down); ++x) {
+        if (arenaPixel(now, x, 540).join() === kGreen.join()) up = true;
+        if (arenaPixel(now, x, 30)[0] > 200) down = true;
+      }
+      return up && down;
+    }, 20000);
+    await page.keyboard.up('ArrowUp');
+    await page.keyboard.up('KeyS');
+    // Of the round's sounds only the engines' loop loops, and it plays on one channel.
+    const plays = await page.evaluate(() => Module.vandrelAudio.plays);
+    const loops = plays.filter((p) => p.loop);
+    assert.ok(loops.length >= 1, 'the engines loop');
+    assert.equal(new Set(loops.map((p) => p.channel)).size, 1);
+    assert.ok(plays.some((p) => !p.loop && p.channel !== loops[0].channel), 'the turns sound once');
+  });
+
+  test('the canvas shows the same pixels as the headless game for the same ride', async () => {
+    const frames = mkdtempSync(join(tmpdir(), 'vandrel-frames-'));
+    try {
+      const ride = join(sourceDir, 'tests/web/same_pixels.ride');
+      execFileSync(rideFrames, [ride, frames]);
+      // A browser of its own: the settings stored by the other tests must not reach this game.
+      const fresh = await launch(site, { viewport: { width: 1024, height: 768 } });
+      after(() => fresh.close());
+      const { page } = await openPage(fresh, '?manualclock');
+      await startGame(page);
+      const idleAt = (ms) => page.waitForFunction(
+        (t) => Module.vandrelClock.now === t && Module.vandrelWaiting, ms, { timeout: 20000 });
+      const lines = readFileSync(ride, 'utf8').split('\n');
+      let snaps = 0;
+      for (const raw of lines) {
+        const [verb, ...args] = raw.replace(/#.*/, '').trim().split(/\s+/);
+        if (!verb) continue;
+        if (verb === 'at') {
+          const ms = Number(args[0]);
+          await page.evaluate((t) => Module.vandrelAdvanceTo(t), ms);
+          await idleAt(ms);
+        } else if (verb === 'click') {
+          await click(page, args.map(Number));
+        } else if (verb === 'key') {
+          await page.keyboard.press(args[0]);
+        } else if (verb === 'down') {
+          await page.keyboard.down(args[0]);
+        } else if (verb === 'up') {
+          await page.keyboard.up(args[0]);
+        } else if (verb === 'snap') {
+          const now = await page.evaluate(() => Module.vandrelClock.now);
+          await idleAt(now);
+          const canvas = await canvasPixels(page);
+          const native = readFileSync(join(frames, `${args[0]}.rgba`));
+          assert.equal(canvas.length, native.length);
+          if (!canvas.equals(native)) {
+            let first = 0;
+            while (canvas[first] === native[first]) ++first;
+            const p = first >> 2;
+            assert.fail(`${args[0]}: first different pixel at (${p % 800}, ${Math.floor(p / 800)})`);
+          }
+          ++snaps;
+        } else if (verb === 'cfg') {
+          const stored = await page.evaluate(() => Array.from(Module.FS.readFile('/settings/vandrel/vandrel.cfg')));
+          const native = readFileSync(join(frames, `${args[0]}.cfg`));
+          assert.ok(Buffer.from(stored).equals(native), `${args[0]}: vandrel.cfg as the desktop writes it`);
+        } else {
+          assert.fail(`unknown ride command ${verb}`);
+        }
+      }
+      assert.ok(snaps >= 5, 'the ride compares the screen more than once');
+    } finally {
+      rmSync(frames, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('stored settings', () => {
+  test('a damaged stored vandrel.cfg gives the defaults and one console line, and the game runs', async () => {
+    const own = await launch(site, { viewport: { width: 1024, height: 768 } });
+    try {
+      let { page } = await openPage(own);
+      await startGame(page);
+      await startMenuUp(page);
+      const path = await page.evaluate(() => {
+        // A speed out of range in an otherwise whole file.
+        const file = '/settings/vandrel/vandrel.cfg';
+        const bytes = Module.FS.readFile(file);
+        bytes[0] = 99;
+        bytes[1] = 0;
+        Module.FS.writeFile(file, bytes);
+        return new Promise((done) => Module.FS.syncfs(false, (e) => done(e ? String(e) : file)));
+      });
+      assert.equal(path, '/settings/vandrel/vandrel.cfg');
+
+      const opened = await openPage(own);
+      page = opened.page;
+      await startGame(page);
+      const normal = await startMenuUp(page);
+      const told = opened.log.lines.filter((l) => l.includes('vandrel.cfg'));
+      assert.equal(told.length, 1, told.join('\n'));
+      assert.match(told[0], /SpeedInterval 99 is outside 5 to 20; using 12/);
+      assert.deepEqual(opened.log.errors, []);
+      // Loading never rewrites the file; the game goes on with the defaults in memory.
+      const speed = await page.evaluate(() => Array.from(Module.FS.readFile('/settings/vandrel/vandrel.cfg').slice(0, 2)));
+      assert.deepEqual(speed, [99, 0]);
+      await move(page, kItems.first);
+      await untilChanged(page, 'the menu answering', kItemBox, normal);
+    } finally {
+      await own.close();
+    }
+  });
+});

@@ -1,0 +1,105 @@
+// The page around the game: the still title screen until the first click or key (browsers start
+// no sound before one), full screen, the closing screen after "Terminate Game", and plain words
+// where the browser lacks what the game needs.
+'use strict';
+
+const params = new URLSearchParams(location.search);
+const page = {
+  start: document.getElementById('start'),
+  prompt: document.getElementById('start-prompt'),
+  closing: document.getElementById('closing'),
+  problem: document.getElementById('problem'),
+  problemText: document.getElementById('problem-text'),
+  stage: document.getElementById('stage'),
+  ready: false,
+  started: false,
+};
+
+function showProblem(text) {
+  page.start.hidden = true;
+  page.closing.hidden = true;
+  page.problemText.textContent = text;
+  page.problem.hidden = false;
+}
+
+function enterFullScreen() {
+  const stage = document.documentElement;
+  if (document.fullscreenElement || !stage.requestFullscreen) return;
+  stage.requestFullscreen().catch(() => {});
+}
+document.getElementById('fullscreen').addEventListener('click', (e) => {
+  e.currentTarget.blur();
+  enterFullScreen();
+});
+window.addEventListener('keydown', (e) => {
+  if (e.altKey && e.code === 'Enter') {
+    e.preventDefault();
+    enterFullScreen();
+  }
+});
+document.getElementById('again').addEventListener('click', () => location.reload());
+
+const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+
+var Module = {
+  noInitialRun: true,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  // The page's test mode: the game's time moves only when a test moves it.
+  vandrelClock: { manual: params.has('manualclock'), now: 0, target: 0 },
+  vandrelProbe: params.has('probe'),
+  vandrelFrames: 0,
+  vandrelOnPresent() {
+    if (Module.vandrelFirstFrameMs === undefined) Module.vandrelFirstFrameMs = performance.now();
+  },
+  onRuntimeInitialized() {
+    page.ready = true;
+    Module.vandrelReadyMs = performance.now();
+    page.prompt.textContent = 'Click or press a key to play';
+  },
+  vandrelClosed() {
+    page.closing.hidden = false;
+  },
+  vandrelFatal(message) {
+    showProblem('The game cannot run here: ' + message);
+  },
+};
+
+// Moves the manual clock's target; the game runs every timer due on the way, then waits.
+Module.vandrelAdvanceTo = function (ms) {
+  Module.vandrelClock.target = Math.max(Module.vandrelClock.target, ms);
+  if (Module.vandrelWake) Module.vandrelWake();
+};
+
+function startGame() {
+  if (!page.ready || page.started) return;
+  page.started = true;
+  Module.vandrelStartMs = performance.now();
+  try {
+    Module.vandrelAudioContext = new AudioContextClass();
+    Module.vandrelAudioContext.resume();
+  } catch (e) {
+    console.warn('no sound: ' + e);
+  }
+  page.start.hidden = true;
+  document.getElementById('screen').focus();
+  Module.callMain([]);
+}
+page.start.addEventListener('click', startGame);
+window.addEventListener('keydown', (e) => {
+  if (!page.started && !(e.altKey && e.code === 'Enter')) {
+    e.preventDefault();
+    startGame();
+  }
+});
+
+if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+  showProblem('This game needs WebAssembly, which this browser does not offer or has turned off.');
+} else if (!AudioContextClass) {
+  showProblem('This game needs Web Audio for its sounds, which this browser does not offer.');
+} else {
+  const script = document.createElement('script');
+  script.src = 'vandrel.js';
+  script.onerror = () => showProblem('The game could not be loaded. Please reload the page.');
+  document.body.appendChild(script);
+}
