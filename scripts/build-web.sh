@@ -9,7 +9,7 @@ host="${HOST_BUILD:-build-host}"
 
 cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANDREL_TESTS=OFF \
   -DVANDREL_BENCH=OFF >/dev/null
-ninja -j2 -C "$host" sounds baked_fonts
+ninja -j2 -C "$host" sounds baked_fonts icon
 
 # Debian's Emscripten runs its JS optimizer on Node with Debian's own node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

@@ -23,6 +23,9 @@ const rideFrames = process.env.VANDREL_RIDE_FRAMES || join(sourceDir, 'build/van
 const kItems = { first: [323, 238], second: [323, 278], third: [323, 318], fourth: [323, 358] };
 const kItemBox = { x: 195, y: 223, w: 257, h: 33 };  // the first stacked item
 const kForm8 = { left: [267, 251], back: [259, 358], save: [395, 358], box: { x: 171, y: 199, w: 312, h: 202 } };
+// The speed bar (HScroll1) on the screen: it takes no part in hovering, so where the pointer rests
+// cannot change it.
+const kSpeedBar = { x: 171 + 88, y: 199 + 40, w: 137, h: 25 };
 const kArena = { x: 5, y: 35 };
 const kGreen = [0, 255, 0];
 
@@ -55,6 +58,16 @@ async function untilChanged(page, what, box, before) {
     return !region(now, box).equals(region(before, box));
   });
   return now;
+}
+// A region once two looks in a row agree: the first changed frame may still be half drawn.
+async function steadyRegion(page, box) {
+  let last = null;
+  return until('a steady picture', async () => {
+    const now = region(await canvasPixels(page), box);
+    const steady = last !== null && now.equals(last);
+    last = now;
+    return steady && now;
+  });
 }
 async function startMenuUp(page) {
   return until('the start menu', async () => {
@@ -189,12 +202,14 @@ describe('rounds', () => {
     await startGame(page);
     await startMenuUp(page);
     await saveSpeedFive(page);
-    const saved = region(await openSpeedPanel(page), kForm8.box);
+    await openSpeedPanel(page);
+    const saved = await steadyRegion(page, kSpeedBar);
 
     ({ page } = await openPage(browser));
     await startGame(page);
     await startMenuUp(page);
-    const reloaded = region(await openSpeedPanel(page), kForm8.box);
+    await openSpeedPanel(page);
+    const reloaded = await steadyRegion(page, kSpeedBar);
     assert.ok(reloaded.equals(saved), 'the panel shows the saved speed after a reload');
 
     // Back to the start menu and a single-player game, nobody touching a key.
