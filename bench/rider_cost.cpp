@@ -1,0 +1,69 @@
+// What the computer riders' thinking costs a round step: every step of whole rounds with three
+// level-1 riders is timed, and the percentiles printed. The target is a p99 under 200 us, so that
+// a 4-rider round at 5 ms a step stays under a tenth of a core.
+//
+// The rounds: the game's own single-player game with three computer riders (player 1 at the
+// keyboard never steers, and once it has crashed the riders play on), then rounds of three
+// riders alone from seeded random starts.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "ai/level_rider.h"
+#include "tools/tournament/rider_arena.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Percentile(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(p / 100.0 * sorted.size()));
+  return sorted[i];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seeded_rounds = argc > 1 ? std::atoi(argv[1]) : 20;
+  tournament::RiderArena arena;
+  std::vector<double> us;  // per step
+  arena.around_step = [&](const std::function<void()>& step) {
+    const auto t0 = Clock::now();
+    step();
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  };
+  const auto riders = [](bool keyboard_rider) {
+    std::vector<std::unique_ptr<ai::Brain>> brains;
+    if (keyboard_rider) brains.push_back(nullptr);
+    for (int i = 0; i < 3; ++i) brains.push_back(std::make_unique<ai::LevelRider>(1));
+    return brains;
+  };
+  int rounds = 0;
+  long long steps_game = 0;
+  {
+    const auto r = arena.Ride(riders(true), 0, 400000);
+    steps_game = r.steps;
+    ++rounds;
+  }
+  for (int i = 1; i <= seeded_rounds; ++i, ++rounds) arena.Ride(riders(false), 1000 + i, 400000);
+
+  std::vector<double> sorted = us;
+  std::sort(sorted.begin(), sorted.end());
+  double total = 0;
+  for (double t : us) total += t;
+  std::printf(
+      "round steps with three level-1 computer riders: %zu steps in %d rounds "
+      "(the game's own single-player round: %lld steps)\n",
+      us.size(), rounds, steps_game);
+  std::printf(
+      "per step: mean %.1f us, p50 %.1f us, p90 %.1f us, p99 %.1f us, p99.9 %.1f us, "
+      "max %.1f us\n",
+      total / us.size(), Percentile(sorted, 50), Percentile(sorted, 90), Percentile(sorted, 99),
+      Percentile(sorted, 99.9), sorted.back());
+  std::printf("target: p99 under 200 us\n");
+  return 0;
+}
