@@ -15,19 +15,19 @@ LevelTraits TraitsOf(int level) {
               .hugs_walls = true,
               .minds_heads = true};
     case 2:
-      return {.room_cap = 50000,
+      return {.room_cap = 100000,
               .sight = 0,
               .plan_every = 8,
               .plan_reach = 160,
-              .slip_per_mille = 40,
+              .slip_per_mille = 20,
               .hugs_walls = true,
               .minds_heads = true};
     case 3:
-      return {.room_cap = 20000,
+      return {.room_cap = 5000,
               .sight = 0,
-              .plan_every = 16,
-              .plan_reach = 160,
-              .slip_per_mille = 100,
+              .plan_every = 0,
+              .plan_reach = 0,
+              .slip_per_mille = 150,
               .hugs_walls = true,
               .minds_heads = false};
     case 4:

@@ -101,21 +101,32 @@ std::array<int, LocalSpace::kMoves> LocalSpace::Rooms(const PixelView& view, Poi
   }
 
   // Flood all seeds in turn, a few pixels each; meeting seeds join into one group. Queues hold
-  // x | y << 16, so no pixel index is ever divided.
+  // x | y << 16, so no pixel index is ever divided. The flood ends once one move is in every
+  // group still growing: that move has the most room, and every other move's room is counted.
+  std::array<unsigned, kMaxSeeds> serves{};  // the moves each seed is next to, as bits
+  for (int i = 0; i < kMoves; ++i)
+    for (int k = 0; k < move_seed_count[i]; ++k) serves[move_seeds[i][k]] |= 1u << i;
   std::array<bool, kMaxSeeds> done{};
-  const auto growing_groups = [&] {
+  const auto undecided = [&] {
+    std::array<unsigned, kMaxSeeds> group_serves{};
     std::array<bool, kMaxSeeds> live{};
     for (int s = 0; s < seeds; ++s) {
       done[s] = heads_[s] >= queues_[s].size();
+      group_serves[Group(s)] |= serves[s];
       if (!done[s]) live[Group(s)] = true;
     }
-    int groups = 0;
-    for (int s = 0; s < seeds; ++s) groups += live[s];
-    return groups;
+    unsigned in_every = (1u << kMoves) - 1;
+    int growing = 0;
+    for (int g = 0; g < seeds; ++g) {
+      if (!live[g]) continue;
+      ++growing;
+      in_every &= group_serves[g];
+    }
+    return growing > 1 && in_every == 0;
   };
   const uint32_t* pixels = view.Row(0);
   int looked = seeds;
-  while (growing_groups() > 1 && looked < budget) {
+  while (undecided() && looked < budget) {
     for (int s = 0; s < seeds; ++s) {
       std::vector<uint32_t>& queue = queues_[s];
       size_t& head = heads_[s];
@@ -148,7 +159,7 @@ std::array<int, LocalSpace::kMoves> LocalSpace::Rooms(const PixelView& view, Poi
       }
     }
   }
-  growing_groups();
+  undecided();  // marks the seeds that ran out
 
   std::array<int, kMoves> rooms{};
   for (int i = 0; i < kMoves; ++i) {
