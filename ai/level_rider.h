@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "ai/brain.h"
 #include "ai/level_traits.h"
@@ -22,10 +23,8 @@ class LevelRider : public Brain {
   void NewRound() override;
   uint8_t Decide(const Perception& seen, const Self& self) override;
 
-  int Level() const { return level_; }
-
  private:
-  static constexpr int kNoScore = -1 << 30;
+  static constexpr int kNoScore = std::numeric_limits<int>::min() / 2;
 
   struct Move {
     uint8_t heading = 0;
@@ -48,6 +47,7 @@ class LevelRider : public Brain {
   std::array<int, 5> scores_{};
   bool planned_ = false;
   bool alone_ = false;
+  // The blocks a heading under study passes through: walls for the search of its share.
   std::array<int, 64> closed_{};
   int closed_count_ = 0;
 };
