@@ -186,6 +186,11 @@ void WriteSpeedAndAiRecords(std::vector<uint8_t>& bytes, const GameSettings& set
   PutValue(bytes, kAiRecord, settings.AiLevel, 1);
 }
 
+void WriteComputerRidersRecord(std::vector<uint8_t>& bytes, const GameSettings& settings) {
+  if (settings.ComputerRiders == 0 && bytes.size() <= RecordOffset(kRidersRecord)) return;
+  PutValue(bytes, kRidersRecord, settings.ComputerRiders, 1);
+}
+
 void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& settings, int player) {
   if (player < 1 || player > KeyMod::kKeyMapCount) return;
   for (int slot = 1; slot <= KeyMod::kSlotCount; ++slot) {
@@ -229,6 +234,17 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
   } else {
     settings.AiLevel = kDefaultAiLevel;
     missing.push_back("AiLevel");
+  }
+
+  settings.ComputerRiders = 0;
+  if (reaches(kRidersRecord, 1)) {
+    const uint8_t riders = bytes[RecordOffset(kRidersRecord)];
+    if (riders <= kMaxComputerRiders) {
+      settings.ComputerRiders = riders;
+    } else {
+      errors << prefix << ": ComputerRiders " << int{riders} << " is outside 0 to "
+             << int{kMaxComputerRiders} << "; using 0\n";
+    }
   }
 
   for (int player = 1; player <= KeyMod::kKeyMapCount; ++player) {
@@ -345,6 +361,14 @@ bool ConfigFile::SaveSpeedAndAi(const GameSettings& settings) {
   if (!OpenConfig()) return false;
   const std::vector<uint8_t> before = bytes_;
   WriteSpeedAndAiRecords(bytes_, settings);
+  changed_ = bytes_ != before;
+  return CloseConfig();
+}
+
+bool ConfigFile::SaveComputerRiders(const GameSettings& settings) {
+  if (!OpenConfig()) return false;
+  const std::vector<uint8_t> before = bytes_;
+  WriteComputerRidersRecord(bytes_, settings);
   changed_ = bytes_ != before;
   return CloseConfig();
 }

@@ -18,8 +18,9 @@ inline constexpr std::string_view kConfigFileName = "vandrel.cfg";
 // little-endian. Records that hold no value, and the bytes of a record after its value, are never
 // read, and writers keep whatever they hold.
 inline constexpr std::size_t kRecordLength = 128;
-inline constexpr int kSpeedRecord = 1;  // SpeedInterval, 2 bytes signed
-inline constexpr int kAiRecord = 2;     // AiLevel, read as 1 byte
+inline constexpr int kSpeedRecord = 1;   // SpeedInterval, 2 bytes signed
+inline constexpr int kAiRecord = 2;      // AiLevel, read as 1 byte
+inline constexpr int kRidersRecord = 3;  // ComputerRiders, 1 byte; a file without it has none
 
 // Byte offset of record 1, 2, ...
 constexpr std::size_t RecordOffset(int record) {
@@ -33,13 +34,18 @@ constexpr int KeyRecord(int player, int slot) { return 10 * player + (slot - 1);
 void WriteDefaultRecords(std::vector<uint8_t>& bytes);
 // SpeedInterval as 2 bytes, AiLevel as 1 byte.
 void WriteSpeedAndAiRecords(std::vector<uint8_t>& bytes, const GameSettings& settings);
+// ComputerRiders as 1 byte. None in a file that ends before the record is already what it
+// says, so that file is left as short as it was.
+void WriteComputerRidersRecord(std::vector<uint8_t>& bytes, const GameSettings& settings);
 // The four key codes of player 1 to 4, 1 byte each; any other player writes nothing.
 void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& settings, int player);
 
-// Reads SpeedInterval, AiLevel and the four key maps from the bytes of a file. A value that the
-// bytes do not reach, or that is out of range (SpeedInterval outside 5..20, AiLevel outside 1..5,
-// a key code no player may assign), takes its default, and one line on errors names it and the
-// file (file_name). Values wider in the file than in memory are read from their low byte.
+// Reads SpeedInterval, AiLevel, ComputerRiders and the four key maps from the bytes of a file. A
+// value that the bytes do not reach, or that is out of range (SpeedInterval outside 5..20,
+// AiLevel outside 1..5, ComputerRiders above 3, a key code no player may assign), takes its
+// default, and one line on errors names it and the file (file_name); only a missing
+// ComputerRiders goes unmentioned, since files from before it never had one. Values wider in
+// the file than in memory are read from their low byte.
 void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
                   GameSettings& settings, std::ostream& errors);
 
@@ -80,6 +86,8 @@ class ConfigFile {
   bool LoadConfig(GameSettings& settings);
   // Saves SpeedInterval (2 bytes) and AiLevel (1 byte).
   bool SaveSpeedAndAi(const GameSettings& settings);
+  // Saves ComputerRiders (1 byte).
+  bool SaveComputerRiders(const GameSettings& settings);
   // Saves the four key codes of player 1 to 4 (1 byte each). Any other player saves nothing,
   // though the file is still created with the defaults when missing.
   bool SavePlayerKeys(const GameSettings& settings, int player);

@@ -22,7 +22,16 @@ constexpr EndText kEndTexts[] = {
     {{224, 40, 65, 25}, {232, 44, 49, 17}, "slow"},    // Shape2, Label1
     {{24, 104, 65, 25}, {32, 108, 49, 17}, "smart"},   // Shape9, Label7
     {{224, 104, 65, 25}, {232, 108, 49, 17}, "dump"},  // Shape10, Label6 (docs/quirks.md)
+    {{24, 168, 65, 25}, {32, 172, 49, 17}, "none"},
+    {{224, 168, 65, 25}, {232, 172, 49, 17}, "three"},
 };
+
+// The two items keep their half-width cells, moved down by the extra row.
+platform::MenuItemLayout BelowTheRiders(platform::MenuItemLayout item) {
+  item.label.y += Form8::kRowPitch;
+  item.box.y += Form8::kRowPitch;
+  return item;
+}
 
 void SetClamped(platform::HScrollBar& bar, int value) {
   bar.SetValue(std::clamp(value, bar.Min(), bar.Max()));
@@ -33,12 +42,13 @@ void SetClamped(platform::HScrollBar& bar, int value) {
 Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
              GameSettings& settings, CfgFileMod::ConfigFile& config_file,
              platform::Window& options_menu)
-    : window(platform::CreatePanel(screen, "Form8")),
+    : window(platform::CreatePanel(screen, "Form8", kHeight)),
       items(window, panel_channel, sounds::kSelect),
       HScroll1(window.Add<platform::HScrollBar>(Rect{88, 40, 137, 25}, kMinSpeedInterval,
                                                 kMaxSpeedInterval, kDefaultSpeedInterval)),
       HScroll2(window.Add<platform::HScrollBar>(Rect{88, 104, 137, 25}, kMinAiLevel, kMaxAiLevel,
                                                 kDefaultAiLevel)),
+      HScroll3(window.Add<platform::HScrollBar>(Rect{88, 168, 137, 25}, 0, kMaxComputerRiders, 0)),
       panel_channel_(panel_channel),
       settings_(settings),
       config_file_(config_file),
@@ -47,25 +57,33 @@ Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
                               platform::PanelLabelStyle(platform::Align::Left));  // Label5
   window.Add<platform::Label>(Rect{24, 80, 265, 17}, "Game A.I.:",
                               platform::PanelLabelStyle(platform::Align::Left));  // Label8
+  window.Add<platform::Label>(Rect{24, 144, 265, 17},
+                              "Computer riders:", platform::PanelLabelStyle(platform::Align::Left));
   for (const EndText& end : kEndTexts) {
     window.Add<platform::Shape>(end.box, platform::kItemFillNormal, platform::kItemBorder);
     window.Add<platform::Label>(end.label, end.text, platform::PanelLabelStyle());
   }
-  items.Add(platform::HalfItem(kBackItem, 0, 3, "Back to Config"), [this] { BackToConfig(); });
-  items.Add(platform::HalfItem(kSaveItem, 1, 3, "Save Config"), [this] { SaveConfig(); });
+  items.Add(BelowTheRiders(platform::HalfItem(kBackItem, 0, 3, "Back to Config")),
+            [this] { BackToConfig(); });
+  items.Add(BelowTheRiders(platform::HalfItem(kSaveItem, 1, 3, "Save Config")),
+            [this] { SaveConfig(); });
 }
 
 void Form8::ShowSettings(const GameSettings& settings) {
   SetClamped(HScroll1, settings.SpeedInterval);
   SetClamped(HScroll2, settings.AiLevel);
+  SetClamped(HScroll3, settings.ComputerRiders);
 }
 
 void Form8::SaveConfig() {
   panel_channel_.PlaySound(sounds::kConfig);
   settings_.SpeedInterval = static_cast<int16_t>(HScroll1.Value());
   settings_.AiLevel = static_cast<uint8_t>(HScroll2.Value());
-  // The round timers take the new speed at the next round reset, never in a running round.
+  settings_.ComputerRiders = static_cast<uint8_t>(HScroll3.Value());
+  // The round timers take the new speed at the next round reset, never in a running round; the
+  // riders join the next game chosen.
   config_file_.SaveSpeedAndAi(settings_);
+  config_file_.SaveComputerRiders(settings_);
 }
 
 void Form8::BackToConfig() {

@@ -2,6 +2,7 @@
 #include "model/settings.h"
 #include "platform/label.h"
 #include "platform/menu_item.h"
+#include "platform/menu_panel.h"
 #include "platform/screen.h"
 #include "platform/scroll_bar.h"
 #include "platform/sound_channel.h"
@@ -11,14 +12,19 @@ namespace CfgFileMod {
 class ConfigFile;
 }
 
-// The speed and A.I. panel: two scroll bars that hold the edited values until "Save Config"
-// stores them in memory and in the settings file; "Back to Config" leaves without storing.
+// The speed and A.I. panel: three scroll bars (speed, A.I. level, computer riders) that hold the
+// edited values until "Save Config" stores them in memory and in the settings file; "Back to
+// Config" leaves without storing.
 class Form8 {
  public:
   enum Item : int {
     kSaveItem = 3,  // Label3, "Save Config"
     kBackItem = 4,  // Label4, "Back to Config"
   };
+  // The computer riders' row lies under the other two, one row further down, and the panel grows
+  // by that row.
+  static constexpr int kRowPitch = 64;  // px from one bar to the next
+  static constexpr int kHeight = platform::kPanelHeight + kRowPitch;
 
   // Created hidden. panel_channel: this panel's PanelChannel. settings: where "Save Config"
   // stores the values. config_file: where "Save Config" writes them. options_menu: the options
@@ -26,7 +32,7 @@ class Form8 {
   Form8(platform::Screen& screen, platform::SoundChannel& panel_channel, GameSettings& settings,
         CfgFileMod::ConfigFile& config_file, platform::Window& options_menu);
 
-  // The opening from the options menu: both bars take the values in effect. A value the bar
+  // The opening from the options menu: the bars take the values in effect. A value the bar
   // cannot show (only a damaged file could bring one, and the loader already replaces those)
   // puts the bar at its nearest end.
   void ShowSettings(const GameSettings& settings);
@@ -35,6 +41,7 @@ class Form8 {
   platform::MenuItems items;
   platform::HScrollBar& HScroll1;  // speed, ms per round step: 5 fast to 20 slow
   platform::HScrollBar& HScroll2;  // A.I. level: 1 smart to 5 dump
+  platform::HScrollBar& HScroll3;  // computer riders: 0 none to 3
 
  private:
   void SaveConfig();

@@ -4,12 +4,20 @@
 
 RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step_in,
                        platform::Window& start_menu)
-    : step(step_in), form1_(form1), form3_(form3), round_(round), start_menu_(start_menu) {
-  form1_.Runner.on_tick = [this] { step.StepRound(); };
+    : step(step_in),
+      fast_finish(form1, round),
+      form1_(form1),
+      form3_(form3),
+      round_(round),
+      start_menu_(start_menu) {
+  step_round = [this] { step.StepRound(); };
+  form1_.Runner.on_tick = [this] { fast_finish.RunnerTick(step_round); };
   for (int p = 1; p <= 4; ++p) {
     form1_.CrashTimer(p).on_tick = [this, p] {
       AnimateCrash(round_.PlayerOf(p), form1_.arena, form1_.CrashTimer(p));
     };
+    // In a fast finish Runner's ticks run the rings' frames.
+    form1_.CrashTimer(p).idle = [this] { return fast_finish.On(); };
   }
   form1_.Warten.on_tick = [this] { WartenTick(); };
   form1_.Label10.on_click = [this] { AbortRound(); };

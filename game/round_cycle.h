@@ -1,12 +1,16 @@
 #pragma once
+#include <functional>
+
+#include "game/fast_finish.h"
 #include "game/form1.h"
 #include "game/form3.h"
 #include "model/player.h"
 #include "game/round_step.h"
 #include "platform/window.h"
 
-// The game window's side of the round cycle: Runner steps the round, DeadPA to DeadPD animate
-// the crashes, Warten brings the prompt back after a round, and the invisible Label10 aborts.
+// The game window's side of the round cycle: Runner steps the round (faster once only computer
+// riders are left in it), DeadPA to DeadPD animate the crashes, Warten brings the prompt back
+// after a round, and the invisible Label10 aborts.
 class RoundCycle {
  public:
   // Wires the timers of form1 and the Click event of its Label10. start_menu: the start menu's
@@ -17,6 +21,9 @@ class RoundCycle {
   RoundCycle& operator=(const RoundCycle&) = delete;
 
   RoundStep step;
+  // One round step, as Runner runs it (once a tick, or ten times in a fast finish).
+  std::function<void()> step_round;
+  FastFinish fast_finish;
 
   // The Timer event of Warten: the prompt returns, over the trails of the round just ended.
   void WartenTick();

@@ -5,10 +5,12 @@
 #include "model/sounds.h"
 
 RoundStep::RoundStep(RoundModel& round, Form1& form1, DIModule::Steering steering,
-                     platform::SoundChannel& loop_channel, platform::SoundChannel& derez_channel)
+                     ComputerRiders& riders, platform::SoundChannel& loop_channel,
+                     platform::SoundChannel& derez_channel)
     : round_(round),
       form1_(form1),
       steering_(steering),
+      riders_(riders),
       loop_channel_(loop_channel),
       derez_channel_(derez_channel) {}
 
@@ -36,15 +38,23 @@ void Move(Player& player) {
 }  // namespace
 
 void RoundStep::StepRound() {
-  if (!round_.LoopStarted) {
+  const bool first_step = !round_.LoopStarted;
+  if (first_step) {
     loop_channel_.PlaySound(sounds::kLoop);
     // Set even when the sound failed: a silent round is still a round.
     round_.LoopStarted = true;
   }
 
-  // Every living player steers before anyone moves.
+  // Every living player steers before anyone moves; a computer rider at the same moment, from
+  // the arena as it stands.
+  riders_.SeeArena(first_step);
   for (int p = 1; p <= 4; ++p) {
-    if (round_.PlayerOf(p).Alive) DIModule::SteerPlayer(p, steering_);
+    if (!round_.PlayerOf(p).Alive) continue;
+    if (riders_.Rides(p)) {
+      riders_.SteerPlayer(p);
+    } else {
+      DIModule::SteerPlayer(p, steering_);
+    }
   }
 
   // Everyone moves before anyone is tested. A rider moves before it paints, so its start pixel

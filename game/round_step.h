@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "game/computer_riders.h"
 #include "game/form1.h"
 #include "model/player.h"
 #include "input/steering.h"
@@ -10,7 +11,7 @@
 // whole playing field: a player crashes on any pixel that is not black.
 class RoundStep {
  public:
-  RoundStep(RoundModel& round, Form1& form1, DIModule::Steering steering,
+  RoundStep(RoundModel& round, Form1& form1, DIModule::Steering steering, ComputerRiders& riders,
             platform::SoundChannel& loop_channel, platform::SoundChannel& derez_channel);
 
   // Loop sound on the first step; every living player steers, then every one moves, then in
@@ -25,6 +26,7 @@ class RoundStep {
   RoundModel& round_;
   Form1& form1_;
   DIModule::Steering steering_;
+  ComputerRiders& riders_;
   platform::SoundChannel& loop_channel_;
   platform::SoundChannel& derez_channel_;
 };

@@ -45,6 +45,10 @@ struct RoundModel {
   uint8_t PlayerCount = 0;  // 1 to 4; 0 until the first game is chosen
   uint8_t GameMode = kNoGame;
   bool LoopStarted = false;  // the loop sound was started for the current round
+  // Players 1 to KeyboardRiders ride at the keyboard; the others in the game ride by computer.
+  uint8_t KeyboardRiders = 4;
+
+  bool ByComputer(int player) const { return player > KeyboardRiders && player <= PlayerCount; }
 
   Player& PlayerOf(int player) { return players[player - 1]; }
   const Player& PlayerOf(int player) const { return players[player - 1]; }

@@ -9,16 +9,19 @@
 inline constexpr int16_t kMinSpeedInterval = 5;
 inline constexpr int16_t kMaxSpeedInterval = 20;
 inline constexpr int16_t kDefaultSpeedInterval = 12;
-// A.I. level: edited, loaded and saved, but nothing in play reads it.
+// A.I. level: how well the computer riders ride, 1 smart to 5 dump.
 inline constexpr uint8_t kMinAiLevel = 1;
 inline constexpr uint8_t kMaxAiLevel = 5;
 inline constexpr uint8_t kDefaultAiLevel = 3;
+// Computer riders joining every game chosen from the menus; 0, the default, leaves play as it was.
+inline constexpr uint8_t kMaxComputerRiders = 3;
 
 // The settings kept in vandrel.cfg. The Program owns the one live copy: play and the panels use
 // it, and the file follows only when the user saves.
 struct GameSettings {
   int16_t SpeedInterval = kDefaultSpeedInterval;  // ms per round step
   uint8_t AiLevel = kDefaultAiLevel;
+  uint8_t ComputerRiders = 0;  // 0 to 3
   // There are always four key maps, whatever the number of players in a game.
   std::array<KeyMod::KeyMap, KeyMod::kKeyMapCount> key_maps = KeyMod::kDefaultKeyMaps;
 

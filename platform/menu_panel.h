@@ -10,14 +10,15 @@
 
 namespace platform {
 
-// Every settings and menu panel measures 312 x 202 pixels.
+// Every settings and menu panel measures 312 x 202 pixels, unless it needs more rows.
 inline constexpr int kPanelWidth = 312;
 inline constexpr int kPanelHeight = 202;
 inline constexpr Color kPanelFrame = 0x00404040;
 
-// A hidden panel of the standard size with its grey frame: top and bottom bars 313 x 5, left and
-// right bars 5 x 200 (the bars reach one pixel past the right edge and are cut off there).
-Window& CreatePanel(Screen& screen, std::string name);
+// A hidden panel of the standard width with its grey frame: top and bottom bars 313 x 5, left and
+// right bars 5 x (height - 2) (the bars reach one pixel past the right edge and are cut off
+// there).
+Window& CreatePanel(Screen& screen, std::string name, int height = kPanelHeight);
 
 // Item k (1 to 4) of the three menus, which share one layout: one wide item per row, 40 px apart.
 constexpr MenuItemLayout StackedItem(int k, std::string_view caption) {

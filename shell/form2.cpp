@@ -6,14 +6,14 @@
 #include "shell/form5.h"
 
 Form2::Form2(platform::Screen& screen, platform::Backend& backend,
-             platform::SoundChannel& panel_channel, RoundModel& round, Form1& form1, Form3& prompt,
+             platform::SoundChannel& panel_channel, GameChooser& games, Form1& form1, Form3& prompt,
              Form4& options_menu, Form5& multiplayer_menu)
     : window(platform::CreatePanel(screen, "Form2")),
       items(window, panel_channel, sounds::kSelect),
       Timer1(window.AddTimer(kExitWatchMs, [this] { WatchExit(); })),
       backend_(backend),
       panel_channel_(panel_channel),
-      round_(round),
+      games_(games),
       form1_(form1),
       prompt_(prompt),
       options_menu_(options_menu),
@@ -33,8 +33,7 @@ Form2::Form2(platform::Screen& screen, platform::Backend& backend,
 
 void Form2::StartSinglePlayer() {
   panel_channel_.PlaySound(sounds::kMatchStart);
-  round_.GameMode = SinglePlayer;
-  round_.PlayerCount = 1;
+  games_.Choose(1);
   platform::ShowInsteadOf(prompt_.window, window);
 }
 

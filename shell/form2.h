@@ -1,7 +1,7 @@
 #pragma once
 #include "game/form1.h"
 #include "game/form3.h"
-#include "model/player.h"
+#include "game/rider_seats.h"
 #include "platform/backend.h"
 #include "platform/menu_item.h"
 #include "platform/screen.h"
@@ -28,11 +28,11 @@ class Form2 {
   static constexpr int kExitPauseMs = 300;
 
   // Created hidden. backend: what the goodbye pause blocks. panel_channel: this panel's
-  // PanelChannel, which also arms the exit watcher. round: where a chosen game is noted. form1:
+  // PanelChannel, which also arms the exit watcher. games: what choosing a game does. form1:
   // the game window, unloaded at the end. prompt, options_menu, multiplayer_menu: where the items
   // lead.
   Form2(platform::Screen& screen, platform::Backend& backend, platform::SoundChannel& panel_channel,
-        RoundModel& round, Form1& form1, Form3& prompt, Form4& options_menu,
+        GameChooser& games, Form1& form1, Form3& prompt, Form4& options_menu,
         Form5& multiplayer_menu);
 
   platform::Window& window;
@@ -50,7 +50,7 @@ class Form2 {
   platform::Backend& backend_;
   // Its own channel: every sound of the panel plays here.
   platform::SoundChannel& panel_channel_;
-  RoundModel& round_;
+  GameChooser& games_;
   Form1& form1_;
   Form3& prompt_;
   Form4& options_menu_;

@@ -4,12 +4,12 @@
 #include "platform/menu_panel.h"
 #include "shell/form2.h"
 
-Form5::Form5(platform::Screen& screen, platform::SoundChannel& panel_channel, RoundModel& round,
+Form5::Form5(platform::Screen& screen, platform::SoundChannel& panel_channel, GameChooser& games,
              Form2& start_menu, Form3& prompt)
     : window(platform::CreatePanel(screen, "Form5")),
       items(window, panel_channel, sounds::kSelect),
       panel_channel_(panel_channel),
-      round_(round),
+      games_(games),
       start_menu_(start_menu),
       prompt_(prompt) {
   items.Add(platform::StackedItem(kTwoPlayerItem, "2 Player Game"), [this] { StartGame(2); });
@@ -20,8 +20,7 @@ Form5::Form5(platform::Screen& screen, platform::SoundChannel& panel_channel, Ro
 
 void Form5::StartGame(int player_count) {
   panel_channel_.PlaySound(sounds::kMatchStart);
-  round_.GameMode = MultiPlayer;
-  round_.PlayerCount = static_cast<uint8_t>(player_count);
+  games_.Choose(player_count);
   platform::ShowInsteadOf(prompt_.window, window);
 }
 

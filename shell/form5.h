@@ -1,6 +1,6 @@
 #pragma once
 #include "game/form3.h"
-#include "model/player.h"
+#include "game/rider_seats.h"
 #include "platform/menu_item.h"
 #include "platform/screen.h"
 #include "platform/sound_channel.h"
@@ -18,9 +18,9 @@ class Form5 {
     kBackItem = 4,         // "Back to StartMenu"
   };
 
-  // Created hidden. panel_channel: this panel's PanelChannel. round: where a chosen game is
-  // noted. start_menu, prompt: where the items lead.
-  Form5(platform::Screen& screen, platform::SoundChannel& panel_channel, RoundModel& round,
+  // Created hidden. panel_channel: this panel's PanelChannel. games: what choosing a game does.
+  // start_menu, prompt: where the items lead.
+  Form5(platform::Screen& screen, platform::SoundChannel& panel_channel, GameChooser& games,
         Form2& start_menu, Form3& prompt);
 
   platform::Window& window;
@@ -32,7 +32,7 @@ class Form5 {
 
   // Its own channel: every sound of the panel plays here.
   platform::SoundChannel& panel_channel_;
-  RoundModel& round_;
+  GameChooser& games_;
   Form2& start_menu_;
   Form3& prompt_;
 };

@@ -23,11 +23,14 @@ Program::Program(platform::Backend& backend_in)
       loop(backend, screen, timers),
       config_file(std::cerr),
       channels(MakeChannels(backend)),
+      computer_riders(form1, round,
+                      {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3), &TurnChannel(4)}),
+      game_chooser(settings, round, computer_riders, form1),
       form1(screen, StartupChannel()),
-      form2(screen, backend, PanelChannel(2), round, form1, form3, form4, form5),
+      form2(screen, backend, PanelChannel(2), game_chooser, form1, form3, form4, form5),
       form3(screen, PanelChannel(3), form1, round, settings, form2.window),
       form4(screen, PanelChannel(4), settings, form2, form6, form8),
-      form5(screen, PanelChannel(5), round, form2, form3),
+      form5(screen, PanelChannel(5), game_chooser, form2, form3),
       form6(screen, PanelChannel(6), form4.window, form7),
       form7(screen, PanelChannel(7), settings, KeyTable, keyboards, config_file, form6),
       form8(screen, PanelChannel(8), settings, config_file, form4.window),
@@ -40,7 +43,7 @@ Program::Program(platform::Backend& backend_in)
                                                round,
                                                {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3),
                                                 &TurnChannel(4)}},
-                            LoopChannel(), DerezChannel()),
+                            computer_riders, LoopChannel(), DerezChannel()),
                   form2.window) {
   form1.window.on_unload = [this] { Shutdown(); };
   // The startup sequence's last step: the start menu once the startup sound is over.

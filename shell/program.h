@@ -6,9 +6,11 @@
 #include "config/form7.h"
 #include "config/form8.h"
 #include "model/settings.h"
+#include "game/computer_riders.h"
 #include "game/form1.h"
 #include "game/form3.h"
 #include "model/player.h"
+#include "game/rider_seats.h"
 #include "game/round_cycle.h"
 #include "input/key_table.h"
 #include "input/keyboards.h"
@@ -71,6 +73,10 @@ class Program {
   }
 
   DIModule::Keyboards keyboards;
+  // The brains of the players who ride by computer, and what choosing a game does with them.
+  // Both keep only a reference to the game window until a round or a choice needs it.
+  ComputerRiders computer_riders;
+  GameChooser game_chooser;
 
   // The windows, in the order of their numbers. Form1 must come first: the first window made is
   // the game window, below every panel. The panels after it need no particular order among

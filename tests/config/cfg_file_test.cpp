@@ -68,6 +68,7 @@ GameSettings CustomSettings() {
   GameSettings settings;
   settings.SpeedInterval = 7;
   settings.AiLevel = 2;
+  settings.ComputerRiders = 2;
   settings.key_maps = {
       {{{16, 17, 18, 19}}, {{2, 3, 4, 5}}, {{71, 72, 73, 75}}, {{157, 210, 197, 88}}}};
   return settings;
@@ -79,6 +80,7 @@ std::vector<uint8_t> CustomImage() {
   const GameSettings custom = CustomSettings();
   bytes[0] = static_cast<uint8_t>(custom.SpeedInterval);
   bytes[128] = custom.AiLevel;
+  bytes[256] = custom.ComputerRiders;
   for (int player = 1; player <= 4; ++player) {
     for (int slot = 1; slot <= 4; ++slot) {
       bytes[(10 * player + slot - 2) * 128] = custom.KeysOf(player)[slot];
@@ -212,6 +214,74 @@ TEST_F(CfgFileTest, ASaveIntoAMissingFileLandsOnTheDefaults) {
   EXPECT_EQ(errors_.str(), "");
 }
 
+// Record 3 holds the number of computer riders, one byte; a file that ends before it (every file
+// from before the riders) has none, and says nothing about it.
+TEST_F(CfgFileTest, ComputerRidersLoadFromRecordThree) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int riders;
+  };
+  std::vector<Case> cases;
+  for (int riders = 0; riders <= 3; ++riders) {
+    std::vector<uint8_t> bytes = DefaultImage();
+    bytes[256] = static_cast<uint8_t>(riders);
+    cases.push_back({"in range", bytes, riders});
+  }
+  // Only the first byte of the record is read.
+  std::vector<uint8_t> wide = DefaultImage();
+  wide[256] = 1;
+  wide[257] = 9;
+  cases.push_back({"a byte after the value", wide, 1});
+  std::vector<uint8_t> short_file = DefaultImage();
+  short_file.resize(256);
+  cases.push_back({"ends before the record", short_file, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.riders));
+    WriteBytes(File(), c.bytes);
+    std::ostringstream errors;
+    GameSettings settings = CustomSettings();
+    EXPECT_TRUE(ConfigFile(File(), errors).LoadConfig(settings));
+    EXPECT_EQ(settings.ComputerRiders, c.riders);
+    EXPECT_EQ(errors.str().find("ComputerRiders"), std::string::npos) << errors.str();
+    EXPECT_EQ(ReadBytes(File()), c.bytes);
+  }
+}
+
+// Saving the riders writes their one byte and nothing else; none in a file that has no record 3
+// leaves that file as short as it was.
+TEST_F(CfgFileTest, SavingComputerRidersChangesOnlyTheirByte) {
+  for (int riders = 0; riders <= 3; ++riders) {
+    SCOPED_TRACE(riders);
+    WriteBytes(File(), PatternImage());
+    GameSettings settings = CustomSettings();
+    settings.ComputerRiders = static_cast<uint8_t>(riders);
+    EXPECT_TRUE(Config().SaveComputerRiders(settings));
+    std::map<std::size_t, uint8_t> expected;
+    if (PatternImage()[256] != riders) expected[256] = static_cast<uint8_t>(riders);
+    EXPECT_EQ(ChangedBytes(PatternImage(), ReadBytes(File())), expected);
+  }
+
+  const std::vector<uint8_t> short_file(200, 7);
+  WriteBytes(File(), short_file);
+  EXPECT_TRUE(Config().SaveComputerRiders(GameSettings{}));
+  EXPECT_EQ(ReadBytes(File()), short_file);
+  GameSettings two;
+  two.ComputerRiders = 2;
+  EXPECT_TRUE(Config().SaveComputerRiders(two));
+  std::vector<uint8_t> grown = short_file;
+  grown.resize(257, 0);
+  grown[256] = 2;
+  EXPECT_EQ(ReadBytes(File()), grown);
+
+  // Into a missing file: the defaults first, then the byte.
+  fs::remove(File());
+  EXPECT_TRUE(Config().SaveComputerRiders(two));
+  EXPECT_EQ(ChangedBytes(DefaultImage(), ReadBytes(File())),
+            (std::map<std::size_t, uint8_t>{{256, 2}}));
+  EXPECT_EQ(errors_.str(), "");
+}
+
 // Defaults write key codes 4 bytes wide, saves 1 byte over whatever the record held; the loader
 // reads the low byte of both.
 TEST_F(CfgFileTest, WideAndNarrowKeyRecordsLoadTheSameCodes) {
@@ -272,6 +342,14 @@ TEST_F(CfgFileTest, BadValuesTakeTheirDefaultsWithOneLineEach) {
        [](auto& s) { s.AiLevel = 3; },
        {"AiLevel 0 is outside 1 to 5; using 3"}},
       {"AI level six", [](auto& b) { b[128] = 6; }, [](auto& s) { s.AiLevel = 3; }, {"AiLevel 6 "}},
+      {"four computer riders",
+       [](auto& b) { b[256] = 4; },
+       [](auto& s) { s.ComputerRiders = 0; },
+       {"ComputerRiders 4 is outside 0 to 3; using 0"}},
+      {"computer riders 255",
+       [](auto& b) { b[256] = 0xFF; },
+       [](auto& s) { s.ComputerRiders = 0; },
+       {"ComputerRiders 255 "}},
       {"Esc as a key",
        [](auto& b) { b[2688] = 1; },
        [](auto& s) { s.KeysOf(2)[KeyMod::kSlotRight] = 30; },

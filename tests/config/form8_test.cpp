@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "shell/menu_test_driver.h"
@@ -37,6 +38,73 @@ class Form8Test : public ::testing::Test {
 TEST_F(Form8Test, OpensOnTheDefaultsWhenThereWasNoFile) {
   EXPECT_EQ(form8.HScroll1.Value(), 12);
   EXPECT_EQ(form8.HScroll2.Value(), 3);
+  EXPECT_EQ(form8.HScroll3.Value(), 0);
+}
+
+// The text of the label of this panel under a panel point, or "" when none is there.
+std::string LabelTextAt(const platform::Window& w, int x, int y) {
+  const auto* label = dynamic_cast<const platform::Label*>(w.ControlAt(x, y));
+  return label ? label->Text() : "";
+}
+
+// The riders' row is a third row like the two above it; the panel grows by that row and stays
+// centred, and the rows above keep their places from the panel's top.
+TEST_F(Form8Test, TheRidersRowLiesUnderTheSpeedAndAiRows) {
+  const platform::Window& w = form8.window;
+  EXPECT_EQ(w.Bounds(), (platform::Rect{171, 167, 312, 266}));
+  EXPECT_EQ(form8.HScroll1.Bounds(), (platform::Rect{88, 40, 137, 25}));
+  EXPECT_EQ(form8.HScroll2.Bounds(), (platform::Rect{88, 104, 137, 25}));
+  EXPECT_EQ(form8.HScroll3.Bounds(), (platform::Rect{88, 168, 137, 25}));
+  EXPECT_EQ(form8.HScroll3.Min(), 0);
+  EXPECT_EQ(form8.HScroll3.Max(), 3);
+  struct Text {
+    int x, y;
+    const char* text;
+  };
+  for (const Text& t : {Text{30, 20, "Game Speed:"}, Text{30, 84, "Game A.I.:"},
+                        Text{30, 148, "Computer riders:"}, Text{56, 48, "fast"},
+                        Text{256, 112, "dump"}, Text{56, 176, "none"}, Text{256, 176, "three"}}) {
+    EXPECT_EQ(LabelTextAt(w, t.x, t.y), t.text) << t.x << "," << t.y;
+  }
+  // The two items keep their cells, one row further down, and the frame closes under them.
+  EXPECT_EQ(form8.items.Item(Form8::kBackItem).box.Bounds(), (platform::Rect{24, 208, 129, 33}));
+  EXPECT_EQ(form8.items.Item(Form8::kSaveItem).box.Bounds(), (platform::Rect{160, 208, 129, 33}));
+  h.Run(100);
+  const platform::Framebuffer& fb = h.backend.presented();
+  struct Spot {
+    int x, y;
+    platform::Color color;
+  };
+  for (const Spot& s :
+       {Spot{100, 262, 0x00404040}, Spot{100, 265, 0x00404040}, Spot{2, 264, 0x00404040},
+        Spot{310, 264, 0x00404040}, Spot{24, 180, 0x0000FF00}, Spot{288, 180, 0x0000FF00},
+        Spot{100, 240, 0x0000FF00}, Spot{100, 250, 0x00000000}}) {
+    EXPECT_EQ(fb.ColorAt(w.Left() + s.x, w.Top() + s.y), s.color) << s.x << "," << s.y;
+  }
+}
+
+TEST_F(Form8Test, SaveStoresTheComputerRidersInRecordThree) {
+  const std::vector<uint8_t> before = h.ConfigBytes();
+  Step(form8.HScroll3, +1);
+  Step(form8.HScroll3, +1);
+  ASSERT_EQ(form8.HScroll3.Value(), 2);
+  // Leaving without saving keeps none.
+  h.ClickItem(form8.items, Form8::kBackItem);
+  EXPECT_EQ(h.program.settings.ComputerRiders, 0);
+  EXPECT_EQ(h.ConfigBytes(), before);
+  Open();
+  EXPECT_EQ(form8.HScroll3.Value(), 0);
+
+  for (int i = 0; i < 5; ++i) Step(form8.HScroll3, +1);
+  ASSERT_EQ(form8.HScroll3.Value(), 3);
+  h.ClickItem(form8.items, Form8::kSaveItem);
+  EXPECT_EQ(h.program.settings.ComputerRiders, 3);
+  std::vector<uint8_t> expected = before;
+  expected[256] = 3;
+  EXPECT_EQ(h.ConfigBytes(), expected);
+  h.ClickItem(form8.items, Form8::kBackItem);
+  Open();
+  EXPECT_EQ(form8.HScroll3.Value(), 3);
 }
 
 TEST_F(Form8Test, SaveStoresBothValuesAndTouchesNoOtherByte) {
@@ -118,7 +186,15 @@ TEST_F(Form8Test, TheBarsTitlesAndEndTextsTakeNoPartInHovering) {
   h.PointAtBackground(form8.window);
   h.audio().ClearLog();
   const platform::Window& w = form8.window;
-  for (auto [x, y] : {std::pair{150, 52}, {150, 116}, {40, 24}, {56, 52}, {256, 116}}) {
+  for (auto [x, y] : {std::pair{150, 52},
+                      {150, 116},
+                      {150, 180},
+                      {40, 24},
+                      {40, 152},
+                      {56, 52},
+                      {256, 116},
+                      {56, 180},
+                      {256, 180}}) {
     h.MouseMove(w.Left() + x, w.Top() + y);
     EXPECT_EQ(HighlightedItem(form8.items), 0) << x << "," << y;
   }

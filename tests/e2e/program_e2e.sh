@@ -6,6 +6,8 @@ source "$(dirname "$0")/lib.sh"
 # Panels stand at left 171, top 199; these are screen pixels of points of a panel.
 px() { echo $((171 + $1)); }
 py() { echo $((199 + $1)); }
+# The speed and A.I. panel is one row taller (the computer riders), so it stands at top 167.
+f8y() { echo $((167 + $1)); }
 # The centre of item k's label on the three menus (one wide item per row).
 click_menu_item() { click "$(px 152)" "$(py $((40 + 40 * ($1 - 1))))"; }
 
@@ -76,16 +78,17 @@ wait_for_pixel "$(px 24)" "$(py 30)" 00FF00
 # "Config Game Options", then "Config A.I. and Speed Options": the speed bar's thumb at 12.
 click_menu_item 3
 click_menu_item 2
-wait_for_pixel "$(px 150)" "$(py 52)" 008000
+wait_for_pixel "$(px 150)" "$(f8y 52)" 008000
 # Two steps to the faster end, then "Save Config".
-click "$(px 93)" "$(py 52)"
-click "$(px 93)" "$(py 52)"
-click "$(px 224)" "$(py 160)"
+click "$(px 93)" "$(f8y 52)"
+click "$(px 93)" "$(f8y 52)"
+click "$(px 224)" "$(f8y 224)"
 e2e_poll "the speed saved" cfg_is 0 2 "0a 00"
 expect_cfg 128 2 "03 00"
+expect_cfg 256 1 "00"
 
 # "Back to Config", "Config Control Options", "Player 2 Keys": the key panel's silver boxes.
-click "$(px 88)" "$(py 160)"
+click "$(px 88)" "$(f8y 224)"
 click_menu_item 1
 click "$(px 224)" "$(py 40)"
 wait_for_pixel "$(px 90)" "$(py 90)" C0C0C0

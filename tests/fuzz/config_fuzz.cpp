@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (settings.SpeedInterval < kMinSpeedInterval || settings.SpeedInterval > kMaxSpeedInterval)
     std::abort();
   if (settings.AiLevel < kMinAiLevel || settings.AiLevel > kMaxAiLevel) std::abort();
+  if (settings.ComputerRiders > kMaxComputerRiders) std::abort();
   for (int p = 1; p <= 4; ++p)
     for (int s = 1; s <= 4; ++s)
       if (!KeyMod::IsListedKeyCode(settings.KeysOf(p)[s])) std::abort();

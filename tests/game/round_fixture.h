@@ -7,6 +7,7 @@
 #include "game/form1.h"
 #include "game/form3.h"
 #include "game/module2.h"
+#include "game/rider_seats.h"
 #include "model/player.h"
 #include "platform/headless/headless_audio.h"
 #include "shell/program.h"
@@ -52,9 +53,9 @@ class RoundHarness {
     program.settings.SpeedInterval = options.speed_interval_ms;
     form1.ST_Start.SetEnabled(false);
     program.keyboards.CreateKeyboards(h.backend);
-    // Count steps around the real handler, whatever it does.
-    auto step = form1.Runner.on_tick;
-    form1.Runner.on_tick = [this, step] {
+    // Count steps around the real step, however many a tick of Runner runs.
+    std::function<void()>& step_round = program.round_cycle.step_round;
+    step_round = [this, step = step_round] {
       if (!round.LoopStarted) {
         ++rounds;
         step_in_round = 0;
@@ -95,10 +96,10 @@ class RoundHarness {
   // included.
   void Advance(uint64_t ms) { h.Run(ms); }
 
-  // What the menus do when a game is chosen: the count, the mode and the prompt, centred.
+  // What the menus do when a game is chosen: the seats (with the computer riders the settings
+  // ask for), the mode and the prompt, centred.
   void ChooseGame(int players) {
-    round.PlayerCount = static_cast<uint8_t>(players);
-    round.GameMode = players == 1 ? SinglePlayer : MultiPlayer;
+    program.game_chooser.Choose(players);
     form3.window.Move(327 - Form3::kWidth / 2, 300 - Form3::kHeight / 2);
     form3.window.Show();
   }

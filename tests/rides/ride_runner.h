@@ -59,6 +59,10 @@ inline std::string RunRide(const std::string& script_text) {
       r.ChooseGame(static_cast<int>(c.args[0]));
     } else if (v == "speed") {
       r.program.settings.SpeedInterval = static_cast<int16_t>(c.args[0]);
+    } else if (v == "riders") {
+      r.program.settings.ComputerRiders = static_cast<uint8_t>(c.args[0]);
+    } else if (v == "level") {
+      r.program.settings.AiLevel = static_cast<uint8_t>(c.args[0]);
     } else if (v == "space") {
       r.h.KeyPress(32);
     } else if (v == "esc") {

@@ -10,6 +10,8 @@
 //
 //   game N        choose an N-player game, as the menus do, and show the prompt
 //   speed MS      SpeedInterval from now on (reaches the round at the next Space)
+//   riders N      computer riders (0 to 3) for the games chosen from now on
+//   level L       their A.I. level, 1 smart to 5 dump, for the games chosen from now on
 //   space / esc   Space or Esc at the prompt
 //   press C       any other character code at the focused panel
 //   hold K        hold the key with key code K (e.g. 200 Up arrow, 30 A)
@@ -38,10 +40,10 @@ inline ParsedScript ParseScript(const std::string& text) {
     const char* name;
     size_t args;
   };
-  static constexpr Verb kVerbs[] = {{"game", 1},  {"speed", 1}, {"space", 0},   {"esc", 0},
-                                    {"press", 1}, {"hold", 1},  {"release", 1}, {"wait", 1},
-                                    {"at", 1},    {"steps", 1}, {"end", 0},     {"click", 2},
-                                    {"hash", 0}};
+  static constexpr Verb kVerbs[] = {{"game", 1},    {"speed", 1}, {"riders", 1}, {"level", 1},
+                                    {"space", 0},   {"esc", 0},   {"press", 1},  {"hold", 1},
+                                    {"release", 1}, {"wait", 1},  {"at", 1},     {"steps", 1},
+                                    {"end", 0},     {"click", 2}, {"hash", 0}};
   ParsedScript out;
   std::istringstream lines(text);
   std::string raw;

@@ -107,6 +107,9 @@ TEST(Startup, CentresEveryPanelOnTheArena) {
     if (w == &h.program.form3.window) {
       // 309 x 45: the half pixel goes right and down.
       EXPECT_EQ(w->Bounds(), (platform::Rect{173, 278, 309, 45}));
+    } else if (w == &h.program.form8.window) {
+      // One row taller than the others for the computer riders.
+      EXPECT_EQ(w->Bounds(), (platform::Rect{171, 167, 312, 266}));
     } else {
       EXPECT_EQ(w->Bounds(), (platform::Rect{171, 199, 312, 202}));
     }

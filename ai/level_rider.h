@@ -1,0 +1,55 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "ai/brain.h"
+#include "ai/level_traits.h"
+#include "ai/local_space.h"
+#include "ai/territory.h"
+
+namespace ai {
+
+// A computer rider of level 1 ("smart") to 5 ("dump"). At every step it keeps out of pockets:
+// where a move could wall space off, it counts the room each move leaves and takes the largest.
+// The stronger levels also plan for territory every few steps: for each heading, which part of
+// the arena they would reach before any other rider; once nobody else can reach them, they fill
+// their own region along its walls. The weaker ones react late and slip, by a generator seeded
+// from the step and the player, so every ride can be replayed.
+class LevelRider : public Brain {
+ public:
+  explicit LevelRider(int level);
+
+  void NewRound() override;
+  uint8_t Decide(const Perception& seen, const Self& self) override;
+
+ private:
+  static constexpr int kNoScore = std::numeric_limits<int>::min() / 2;
+
+  struct Move {
+    uint8_t heading = 0;
+    Point to;
+    bool open = false;  // the pixel is free
+    int room = 0;
+    bool risky = false;  // another rider may take the pixel first
+  };
+
+  void Plan(const Perception& seen, const Self& self);
+  int ScoreHeading(const Perception& seen, Point from, uint8_t heading, int reach);
+  bool ClearAhead(const PixelView& view, const Self& self) const;
+
+  int level_;
+  LevelTraits traits_;
+  LocalSpace space_;
+  Territory territory_;
+  // The last plan: its score for each heading (kNoScore where none), or alone when nobody else
+  // can reach this rider.
+  std::array<int, 5> scores_{};
+  bool planned_ = false;
+  bool alone_ = false;
+  // The blocks a heading under study passes through: walls for the search of its share.
+  std::array<int, 64> closed_{};
+  int closed_count_ = 0;
+};
+
+}  // namespace ai

@@ -1,0 +1,43 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "ai/brain.h"
+#include "ai/perception.h"
+#include "game/form1.h"
+#include "model/player.h"
+#include "platform/sound_channel.h"
+
+// The players who ride by computer: a brain on each of their seats, and the one view of the
+// arena they all share. A computer rider steers at its SteerPlayer moment, in player order with
+// everyone else, and ends in the same state a key would leave: a Direction, and "TURN.WAV" on
+// its TurnChannel when that changed. It sees the arena's pixels and nothing else; it never
+// reads the keyboard.
+class ComputerRiders {
+ public:
+  ComputerRiders(Form1& form1, RoundModel& round,
+                 std::array<platform::SoundChannel*, 4> turn_channels);
+
+  // A brain of the given level (1 smart to 5 dump) for every player of the game who rides by
+  // computer; the other seats are emptied.
+  void SeatLevel(int level);
+  // Puts a brain on player p's seat (nullptr empties it).
+  void Seat(int player, std::unique_ptr<ai::Brain> brain);
+  // Player p takes part by computer and has a brain.
+  bool Rides(int player) const;
+
+  // Once per round step, before anyone steers: the riders look at the arena. first_step: the
+  // round's first step, where they forget the last round.
+  void SeeArena(bool first_step);
+  // The steering of player p by its brain; like key steering, only while Runner is on.
+  void SteerPlayer(int player);
+
+ private:
+  bool AnyoneRiding() const;
+
+  Form1& form1_;
+  RoundModel& round_;
+  std::array<platform::SoundChannel*, 4> turn_channels_;
+  std::array<std::unique_ptr<ai::Brain>, 4> brains_;
+  ai::Perception perception_;
+};

@@ -1,0 +1,50 @@
+#include "game/fast_finish.h"
+
+#include <array>
+
+bool FastFinish::On() const {
+  if (speed_up <= 1 || !form1_.Runner.Enabled()) return false;
+  bool computer_riders = false;
+  for (int p = 1; p <= 4; ++p) {
+    if (round_.ByComputer(p)) {
+      computer_riders = true;
+    } else if (p <= round_.PlayerCount && round_.PlayerOf(p).Alive) {
+      return false;
+    }
+  }
+  return computer_riders;
+}
+
+namespace {
+
+std::array<bool, 4> RingsGrowing(Form1& form1) {
+  std::array<bool, 4> growing{};
+  for (int p = 1; p <= 4; ++p) growing[p - 1] = form1.CrashTimer(p).Enabled();
+  return growing;
+}
+
+// The frames that the crash timers would tick right after this interval's step.
+void RingFrames(Form1& form1, const std::array<bool, 4>& growing) {
+  for (int p = 1; p <= 4; ++p) {
+    platform::Timer& timer = form1.CrashTimer(p);
+    if (growing[p - 1] && timer.Enabled() && timer.on_tick) timer.on_tick();
+  }
+}
+
+}  // namespace
+
+void FastFinish::RunnerTick(const std::function<void()>& step_round) {
+  if (!On()) {
+    const std::array<bool, 4> growing = RingsGrowing(form1_);
+    step_round();
+    // The fast finish starts with this step: the crash timers are held from now on, so this
+    // interval's frames come from here.
+    if (On()) RingFrames(form1_, growing);
+    return;
+  }
+  for (int i = 0; i < speed_up; ++i) {
+    const std::array<bool, 4> growing = RingsGrowing(form1_);
+    if (form1_.Runner.Enabled()) step_round();
+    RingFrames(form1_, growing);
+  }
+}
