@@ -25,7 +25,7 @@ const kItemBox = { x: 195, y: 223, w: 257, h: 33 };  // the first stacked item
 const kForm8 = { left: [267, 251], back: [259, 358], save: [395, 358], box: { x: 171, y: 199, w: 312, h: 202 } };
 // The speed bar (HScroll1) on the screen: it takes no part in hovering, so where the pointer rests
 // cannot change it.
-const kSpeedBar = { x: 171 + 88, y: 199 + 40, w: 137, h: 25 };
+const kSpeedBar = { x: kForm8.box.x + 88, y: kForm8.box.y + 40, w: 137, h: 25 };
 const kArena = { x: 5, y: 35 };
 const kGreen = [0, 255, 0];
 
