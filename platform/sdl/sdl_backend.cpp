@@ -102,7 +102,7 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
     }
     if (got == 0) continue;
     InputEvent ev;
-    // Pointer positions in the black borders around the scaled screen are dropped.
+    // Window positions are mapped through the scaling; those in the black bars are dropped.
     auto inside = [](int x, int y) { return Framebuffer::kBounds.Contains(x, y); };
     switch (e.type) {
       case SDL_QUIT:
@@ -148,8 +148,7 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
         }
         break;
       case SDL_MOUSEMOTION:
-        ev.x = e.motion.x - display_->offset_x();
-        ev.y = e.motion.y - display_->offset_y();
+        display_->ToScreen(e.motion.x, e.motion.y, &ev.x, &ev.y);
         if (!inside(ev.x, ev.y)) break;
         ev.type = InputEvent::Type::MouseMove;
         return ev;
@@ -157,8 +156,7 @@ std::optional<InputEvent> SdlBackend::WaitEvent(uint64_t deadline_ms) {
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
         // A release outside still ends the press; a press outside is dropped.
-        ev.x = e.button.x - display_->offset_x();
-        ev.y = e.button.y - display_->offset_y();
+        display_->ToScreen(e.button.x, e.button.y, &ev.x, &ev.y);
         if (e.type == SDL_MOUSEBUTTONDOWN && display_->OwnsFocus() && !has_focus_)
           SDL_SetWindowInputFocus(display_->window());  // a click takes the keyboard back
         if (e.type == SDL_MOUSEBUTTONDOWN && !inside(ev.x, ev.y)) break;
