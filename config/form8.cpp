@@ -42,7 +42,8 @@ Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
       panel_channel_(panel_channel),
       settings_(settings),
       config_file_(config_file),
-      options_menu_(options_menu) {
+      options_menu_(options_menu),
+      save_note_(window, items, kSaveItem) {
   window.Add<platform::Label>(Rect{24, 16, 265, 17}, "Game Speed:",
                               platform::PanelLabelStyle(platform::Align::Left));  // Label5
   window.Add<platform::Label>(Rect{24, 80, 265, 17}, "Game A.I.:",
@@ -56,6 +57,7 @@ Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
 }
 
 void Form8::ShowSettings(const GameSettings& settings) {
+  save_note_.Clear();
   SetClamped(HScroll1, settings.SpeedInterval);
   SetClamped(HScroll2, settings.AiLevel);
 }
@@ -65,7 +67,11 @@ void Form8::SaveConfig() {
   settings_.SpeedInterval = static_cast<int16_t>(HScroll1.Value());
   settings_.AiLevel = static_cast<uint8_t>(HScroll2.Value());
   // The round timers take the new speed at the next round reset, never in a running round.
-  config_file_.SaveSpeedAndAi(settings_);
+  // Unsaved, the new values still hold until the game ends.
+  if (config_file_.SaveSpeedAndAi(settings_))
+    save_note_.Clear();
+  else
+    save_note_.Show();
 }
 
 void Form8::BackToConfig() {
