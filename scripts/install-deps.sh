@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils openbox valgrind
   clang libclang-rt-14-dev
+  desktop-file-utils appstream lintian dpkg-dev file fakeroot
 )
 
 missing=()
