@@ -6,6 +6,7 @@
 
 namespace platform::sdl {
 
+class SdlAudioDevice;
 class SdlDisplay;
 
 // The real machine through SDL2: the clock, the game window (SdlDisplay), pointer and key events,
@@ -34,7 +35,7 @@ class SdlBackend : public Backend {
 
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::unique_ptr<SdlDisplay> display_;
-  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<SdlAudioDevice> audio_;
   std::unique_ptr<TextRasterizer> text_;
   std::string folder_;
   bool has_focus_ = true;

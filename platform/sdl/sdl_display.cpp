@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_manager.h"
@@ -39,20 +40,36 @@ bool SdlDisplay::Open(std::string* error) {
   // Nothing here draws through a GPU context; without this SDL could make one for the surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  // With only DISPLAY set, X is the one server to try: a failure then means it cannot be
+  // reached, not that some other kind of display is missing its settings.
+  const bool only_x = !asked_driver && !IsSet("WAYLAND_DISPLAY");
+  if (only_x) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  const std::string unreachable =
+      std::string("no display can be opened: the display ") +
+      (only_x ? std::string("DISPLAY=") + SDL_getenv("DISPLAY")
+              : std::string("WAYLAND_DISPLAY=") + (IsSet("WAYLAND_DISPLAY")
+                                                      ? SDL_getenv("WAYLAND_DISPLAY")
+                                                      : "")) +
+      " cannot be reached (is its server running, and may this user use it?)";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (only_x) return fail(unreachable + ": " + SDL_GetError());
     return fail(std::string("no display can be opened: ") + SDL_GetError());
-  // With the display server gone SDL falls back to drawing into memory, where nobody sees the
+  }
+  // With the display server gone SDL may fall back to drawing into memory, where nobody sees the
   // game; that counts as no display unless it was asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && !asked_driver &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    std::string where = IsSet("DISPLAY") ? std::string("DISPLAY=") + SDL_getenv("DISPLAY")
-                                         : std::string("WAYLAND_DISPLAY=") +
-                                               SDL_getenv("WAYLAND_DISPLAY");
-    return fail("no display can be opened: the display " + where +
-                " cannot be reached (is its server running, and may this user use it?)");
-  }
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    return fail(unreachable);
   SDL_DisplayMode desktop{};
+  // Fewer colours than 16 bits give would turn the riders' colours into others.
+  // (SDL knows no format at all for a display of 8 bits.)
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && SDL_BITSPERPIXEL(desktop.format) < 16) {
+    const int bits = SDL_BITSPERPIXEL(desktop.format);
+    return fail("the display shows " +
+                (bits > 0 ? std::to_string(bits) : std::string("too few")) +
+                " bits per pixel; the game needs 16 or more");
+  }
   if (driver != nullptr && std::strcmp(driver, "x11") == 0 && !X11HasWindowManager() &&
       SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
     // Nobody to grant full screen: a borderless window as large as the desktop is the same.
