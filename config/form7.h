@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "config/save_failure_note.h"
-#include "model/settings.h"
 #include "input/key_table.h"
+#include "model/settings.h"
 #include "platform/label.h"
 #include "platform/menu_item.h"
 #include "platform/screen.h"

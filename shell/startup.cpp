@@ -30,7 +30,8 @@ bool Startup(Program& program) {
   for (platform::Window* panel : program.screen.panels()) PlacePanel(*panel);
 
   // The settings before the round reset, so the stored speed holds from the first round.
-  const CfgFileMod::ConfigPlace place = CfgFileMod::LocateConfigFile(program.backend.ProgramFolder());
+  const CfgFileMod::ConfigPlace place =
+      CfgFileMod::LocateConfigFile(program.backend.ProgramFolder());
   program.config_file.SetPath(place.file, place.seed);
   program.config_file.LoadConfig(program.settings);
   KeyMod::BuildKeyTable(program.KeyTable);

@@ -35,8 +35,9 @@ bool SdlDisplay::Open(std::string* error) {
   // Said first and plainly: without a display server every library tried would only add its
   // own unrelated complaint.
   if (!asked_driver && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
-    return fail("no display can be opened: no display server was found "
-                "(neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    return fail(
+        "no display can be opened: no display server was found "
+        "(neither DISPLAY nor WAYLAND_DISPLAY is set)");
   // Nothing here draws through a GPU context; without this SDL could make one for the surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -47,9 +48,8 @@ bool SdlDisplay::Open(std::string* error) {
   const std::string unreachable =
       std::string("no display can be opened: the display ") +
       (only_x ? std::string("DISPLAY=") + SDL_getenv("DISPLAY")
-              : std::string("WAYLAND_DISPLAY=") + (IsSet("WAYLAND_DISPLAY")
-                                                      ? SDL_getenv("WAYLAND_DISPLAY")
-                                                      : "")) +
+              : std::string("WAYLAND_DISPLAY=") +
+                    (IsSet("WAYLAND_DISPLAY") ? SDL_getenv("WAYLAND_DISPLAY") : "")) +
       " cannot be reached (is its server running, and may this user use it?)";
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (only_x) return fail(unreachable + ": " + SDL_GetError());
@@ -66,8 +66,7 @@ bool SdlDisplay::Open(std::string* error) {
   // (SDL knows no format at all for a display of 8 bits.)
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && SDL_BITSPERPIXEL(desktop.format) < 16) {
     const int bits = SDL_BITSPERPIXEL(desktop.format);
-    return fail("the display shows " +
-                (bits > 0 ? std::to_string(bits) : std::string("too few")) +
+    return fail("the display shows " + (bits > 0 ? std::to_string(bits) : std::string("too few")) +
                 " bits per pixel; the game needs 16 or more");
   }
   if (driver != nullptr && std::strcmp(driver, "x11") == 0 && !X11HasWindowManager() &&

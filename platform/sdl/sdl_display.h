@@ -52,10 +52,10 @@ class SdlDisplay {
 
   SDL_Window* window_ = nullptr;
   X11Presenter x11_;
-  SDL_Surface* surface_ = nullptr;   // where X11 cannot be reached directly
-  bool direct_ = false;              // the surface takes the frame's own pixels
-  std::vector<uint32_t> convert_;    // otherwise, rows scaled here first, then converted;
-                                     // for X11, a strip of rows on its way
+  SDL_Surface* surface_ = nullptr;  // where X11 cannot be reached directly
+  bool direct_ = false;             // the surface takes the frame's own pixels
+  std::vector<uint32_t> convert_;   // otherwise, rows scaled here first, then converted;
+                                    // for X11, a strip of rows on its way
   SharpScaler scaler_;
   bool whole_window_stale_ = false;  // the bars changed too: the next present sends it all
   bool owns_focus_ = false;

@@ -55,16 +55,16 @@ bool X11Presenter::WindowSize(int* w, int* h) const {
 
 void X11Presenter::FillBlack(const Rect& r) {
   if (r.Empty()) return;
-  XFillRectangle(Dpy(display_), window_, static_cast<GC>(gc_), r.x, r.y,
-                 static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+  XFillRectangle(Dpy(display_), window_, static_cast<GC>(gc_), r.x, r.y, static_cast<unsigned>(r.w),
+                 static_cast<unsigned>(r.h));
 }
 
 void X11Presenter::Put(const uint32_t* pixels, int pitch, const Rect& r) {
   if (r.Empty()) return;
-  XImage* image = XCreateImage(Dpy(display_), static_cast<Visual*>(visual_), depth_, ZPixmap, 0,
-                               reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
-                               static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), 32,
-                               pitch * 4);
+  XImage* image =
+      XCreateImage(Dpy(display_), static_cast<Visual*>(visual_), depth_, ZPixmap, 0,
+                   reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
+                   static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), 32, pitch * 4);
   if (image == nullptr) return;
   // Our pixels are words in this machine's order; Xlib swaps them if the server's differs.
   image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;

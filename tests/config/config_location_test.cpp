@@ -1,7 +1,6 @@
 #include "config/config_location.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <functional>
@@ -58,7 +57,10 @@ TEST_F(ConfigLocationTest, EachUserReadsAndSavesWhereTheyMay) {
       {"writable folder with its file", true, true, false, {beside, {}}},
       {"writable folder, an old own file too", true, true, true, {beside, {}}},
       {"read-only folder without a file", false, false, false, {own, {}}},
-      {"read-only file: read as the start, saved as the user's own", false, true, false,
+      {"read-only file: read as the start, saved as the user's own",
+       false,
+       true,
+       false,
        {own, beside}},
       {"own file present: it wins", false, true, true, {own, {}}},
       {"own file present, no program file", false, false, true, {own, {}}},
@@ -212,8 +214,7 @@ TEST_F(ConfigLocationTest, TheSystemsChecksSendEachInstallWhereItMayBeWritten) {
   // A writable folder, even with a read-only file in it: the save renames a new file over it.
   WriteBytes(beside, {12, 0});
   fs::permissions(beside, fs::perms(0444));
-  EXPECT_EQ(LocateConfigFile(ProgramFolder(), environment),
-            (CfgFileMod::ConfigPlace{beside, {}}));
+  EXPECT_EQ(LocateConfigFile(ProgramFolder(), environment), (CfgFileMod::ConfigPlace{beside, {}}));
   fs::remove(beside);
   // A read-only folder without a file.
   fs::permissions(ProgramFolder(), fs::perms(0555));

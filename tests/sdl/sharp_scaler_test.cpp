@@ -41,11 +41,11 @@ struct WindowCase {
 
 TEST(SharpScalerTest, FitsThePictureAsLargeAsTheWindowAllowsWithItsAspectKept) {
   const WindowCase cases[] = {
-      {800, 600, {0, 0, 800, 600}},         {1920, 1080, {240, 0, 1440, 1080}},
-      {3840, 2160, {480, 0, 2880, 2160}},   {1600, 1200, {0, 0, 1600, 1200}},
-      {2400, 1800, {0, 0, 2400, 1800}},     {1024, 768, {0, 0, 1024, 768}},
-      {900, 700, {0, 12, 900, 675}},        {640, 480, {0, 0, 640, 480}},
-      {800, 1000, {0, 200, 800, 600}},      {1366, 768, {171, 0, 1024, 768}},
+      {800, 600, {0, 0, 800, 600}},       {1920, 1080, {240, 0, 1440, 1080}},
+      {3840, 2160, {480, 0, 2880, 2160}}, {1600, 1200, {0, 0, 1600, 1200}},
+      {2400, 1800, {0, 0, 2400, 1800}},   {1024, 768, {0, 0, 1024, 768}},
+      {900, 700, {0, 12, 900, 675}},      {640, 480, {0, 0, 640, 480}},
+      {800, 1000, {0, 200, 800, 600}},    {1366, 768, {171, 0, 1024, 768}},
   };
   for (const WindowCase& c : cases) {
     SharpScaler scaler;
@@ -124,8 +124,8 @@ TEST(SharpScalerTest, ShrinkingKeepsEveryTrailVisible) {
 // Redrawing only what covers the changed rectangles gives the same window as redrawing it all:
 // what a present of the dirty rectangles relies on.
 TEST(SharpScalerTest, RedrawingTheCoverOfAChangeMatchesRedrawingEverything) {
-  const std::pair<int, int> windows[] = {{800, 600},   {1024, 768}, {1920, 1080},
-                                         {3840, 2160}, {1600, 1200}, {640, 480}, {900, 700}};
+  const std::pair<int, int> windows[] = {{800, 600},   {1024, 768}, {1920, 1080}, {3840, 2160},
+                                         {1600, 1200}, {640, 480},  {900, 700}};
   const Rect changes[] = {{0, 0, 1, 1},     {799, 599, 1, 1}, {400, 300, 1, 1},
                           {37, 123, 3, 1},  {5, 35, 645, 2},  {171, 199, 312, 202},
                           {798, 0, 2, 600}, {-5, -5, 10, 10}};
@@ -149,7 +149,8 @@ TEST(SharpScalerTest, RedrawingTheCoverOfAChangeMatchesRedrawingEverything) {
 }
 
 TEST(SharpScalerTest, PointerPositionsMapToTheScreenPixelShownThere) {
-  const std::pair<int, int> windows[] = {{800, 600}, {1024, 768}, {1920, 1080}, {3840, 2160}, {900, 700}};
+  const std::pair<int, int> windows[] = {
+      {800, 600}, {1024, 768}, {1920, 1080}, {3840, 2160}, {900, 700}};
   for (auto [w, h] : windows) {
     SharpScaler scaler;
     scaler.Fit(w, h);
