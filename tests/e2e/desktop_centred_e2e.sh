@@ -11,9 +11,10 @@ expect_fitted_at() {
   local ox="$1" oy="$2" pw="$3"
   local ph=$((pw * 3 / 4))
   at() { echo $(( ox + ((2 * $1 + 1) * pw) / 1600 )) $(( oy + ((2 * $2 + 1) * ph) / 1200 )); }
-  wait_for_pixel $(at 2 300) 404040
+  # The picture is sent top to bottom: the pad near its foot comes last.
+  wait_for_pixel $(at 21 581) 00FF00
+  expect_pixel $(at 2 300) 404040 "left bar"
   expect_pixel $(at 400 2) 404040 "top bar"
-  expect_pixel $(at 21 581) 00FF00 "player 1 pad"
   expect_pixel $((ox + pw - 1)) $((oy + ph / 2)) 404040 "right bar at the picture's edge"
   if [ "$oy" -gt 0 ]; then
     expect_pixel $((ox + pw / 2)) $((oy - 1)) 000000 "black bar above"

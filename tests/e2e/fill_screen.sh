@@ -14,7 +14,8 @@ wx() { echo $(( PX + ((2 * $1 + 1) * PW) / 1600 )); }
 wy() { echo $(( ((2 * $1 + 1) * H) / 1200 )); }
 
 e2e_start_game "$1"
-wait_for_pixel "$(wx 400)" "$(wy 2)" 404040
+# The picture is sent top to bottom: its last row is there once it all is.
+wait_for_pixel "$(wx 400)" $((H - 1)) 404040
 
 # From the desktop's first row to its last, and exactly 4:3 wide between black bars.
 expect_pixel "$(wx 400)" 0 404040 "top bar in the first row"
