@@ -38,7 +38,9 @@ BUILD_TARGETS="vandrel_tests vandrel_text_oracle_tests" scripts/build.sh build-a
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
-(cd build-asan && ctest --output-on-failure -j2 --timeout 900 -LE e2e) | tee build-asan/ctest.log
+# The SDL backend's test binary is not built in this pass: its placeholder is left out too.
+(cd build-asan && ctest --output-on-failure -j2 --timeout 900 -LE e2e -E '_NOT_BUILT$') |
+  tee build-asan/ctest.log
 summary+=("sanitizers: $(grep -E 'tests passed|tests failed' build-asan/ctest.log | tail -1)")
 
 echo "== fuzzing, ${FUZZ_SECONDS} s a target"
