@@ -30,7 +30,8 @@ Fn Next(const char* name) {
 }  // namespace
 
 extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int n) {
-  static auto next = Next<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+  static auto next =
+      Next<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
   int result = next(window, rects, n);
   ReportOnce();
   return result;
@@ -40,6 +41,28 @@ extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
   static auto next = Next<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
   int result = next(window);
   ReportOnce();
+  return result;
+}
+
+// The X11 path puts the picture in strips and flushes once it is all sent: the first flush after
+// a put is the first frame. (Xlib's own types are left opaque here.)
+namespace {
+bool put_pixels = false;
+}  // namespace
+
+extern "C" int XPutImage(void* display, unsigned long drawable, void* gc, void* image, int src_x,
+                         int src_y, int dst_x, int dst_y, unsigned w, unsigned h) {
+  static auto next =
+      Next<int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned)>(
+          "XPutImage");
+  put_pixels = true;
+  return next(display, drawable, gc, image, src_x, src_y, dst_x, dst_y, w, h);
+}
+
+extern "C" int XFlush(void* display) {
+  static auto next = Next<int (*)(void*)>("XFlush");
+  int result = next(display);
+  if (put_pixels) ReportOnce();
   return result;
 }
 

@@ -295,12 +295,29 @@ bool ConfigExists(const std::filesystem::path& path) {
 ConfigFile::ConfigFile(std::filesystem::path path, std::ostream& errors)
     : path_(std::move(path)), errors_(errors) {}
 
+bool ConfigFile::OpenSeed() {
+  if (seed_.empty() || !ConfigExists(seed_)) return false;
+  std::string reason;
+  if (ReadWholeFile(seed_, bytes_, reason) == ReadOutcome::kRead) {
+    read_from_ = seed_;
+    open_ = true;
+    changed_ = false;
+    return true;
+  }
+  bytes_.clear();
+  errors_ << "vandrel: cannot read settings file " << seed_.string() << ": " << reason
+          << "; starting from the defaults in " << path_.string() << "\n";
+  return false;
+}
+
 bool ConfigFile::OpenConfig() {
   if (open_) return true;
+  if (!ConfigExists(path_) && OpenSeed()) return true;
   if (!ConfigExists(path_) && !WriteDefaultConfig()) return false;
   std::string reason;
   switch (ReadWholeFile(path_, bytes_, reason)) {
     case ReadOutcome::kRead:
+      read_from_ = path_;
       open_ = true;
       changed_ = false;
       return true;
@@ -352,7 +369,7 @@ bool ConfigFile::CloseConfig() {
 bool ConfigFile::LoadConfig(GameSettings& settings) {
   if (!Located()) return false;
   if (!OpenConfig()) return false;
-  ReadSettings(bytes_, path_.string(), settings, errors_);
+  ReadSettings(bytes_, read_from_.string(), settings, errors_);
   return CloseConfig();
 }
 

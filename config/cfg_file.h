@@ -65,9 +65,16 @@ class ConfigFile {
   // does nothing and returns false, silently (the game's startup sequence locates it).
   explicit ConfigFile(std::ostream& errors) : errors_(errors) {}
 
-  // Where the file lives; not to be changed while it is open.
-  void SetPath(std::filesystem::path path) { path_ = std::move(path); }
+  // Where the file lives; not to be changed while it is open. seed: a file to start from while
+  // the file itself does not exist yet (a shared install's file that this user may not write):
+  // it is read in the file's place, and the first save that changes a byte makes the file from
+  // its bytes. Without a usable seed a missing file is created with the defaults as usual.
+  void SetPath(std::filesystem::path path, std::filesystem::path seed = {}) {
+    path_ = std::move(path);
+    seed_ = std::move(seed);
+  }
   const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Seed() const { return seed_; }
   bool Located() const { return !path_.empty(); }
   bool IsOpen() const { return open_; }
 
@@ -93,7 +100,12 @@ class ConfigFile {
   bool SavePlayerKeys(const GameSettings& settings, int player);
 
  private:
+  // Reads the seed in the missing file's place; false when there is none or it cannot be read.
+  bool OpenSeed();
+
   std::filesystem::path path_;
+  std::filesystem::path seed_;
+  std::filesystem::path read_from_;  // the file the open bytes came from
   std::ostream& errors_;
   bool open_ = false;
   bool changed_ = false;

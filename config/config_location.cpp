@@ -38,20 +38,21 @@ std::optional<std::filesystem::path> UserConfigFolder(const EnvironmentGetter& e
   return std::nullopt;
 }
 
-std::filesystem::path LocateConfigFile(const std::filesystem::path& program_folder,
-                                       const EnvironmentGetter& environment,
-                                       const FolderWritableCheck& writable) {
+ConfigPlace LocateConfigFile(const std::filesystem::path& program_folder,
+                             const EnvironmentGetter& environment,
+                             const FolderWritableCheck& writable) {
   const std::filesystem::path beside_program = program_folder / kConfigFileName;
-  std::error_code error;
-  // Anything of that name counts, so a file the user put there is never passed over.
-  const bool present =
-      std::filesystem::exists(std::filesystem::symlink_status(beside_program, error));
-  if (present || writable(program_folder)) return beside_program;
+  // A save writes a new file beside the old one and renames it over: the folder is what must be
+  // writable, whatever the file's own permissions.
+  if (writable(program_folder)) return {beside_program, {}};
 
   const std::optional<std::filesystem::path> user_folder = UserConfigFolder(environment);
-  if (!user_folder) return beside_program;
+  if (!user_folder) return {beside_program, {}};
+  std::error_code error;
   std::filesystem::create_directories(*user_folder, error);
-  return *user_folder / kConfigFileName;
+  const std::filesystem::path own = *user_folder / kConfigFileName;
+  if (ConfigExists(own) || !ConfigExists(beside_program)) return {own, {}};
+  return {own, beside_program};
 }
 
 }  // namespace CfgFileMod

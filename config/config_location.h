@@ -22,12 +22,21 @@ bool FolderIsWritable(const std::filesystem::path& folder);
 // $HOME/.config/vandrel. Empty and relative values are ignored; std::nullopt when none is left.
 std::optional<std::filesystem::path> UserConfigFolder(const EnvironmentGetter& environment);
 
-// Where vandrel.cfg lives. Normally in the program folder, and always when one is there, even
-// read-only (its saves then report their failure). A program folder that cannot be written and
-// holds none (a system-wide install) sends the file to the user's folder instead, which is
-// created here when missing; if that cannot be created either, opening the file will say so.
-std::filesystem::path LocateConfigFile(const std::filesystem::path& program_folder,
-                                       const EnvironmentGetter& environment = SystemEnvironment,
-                                       const FolderWritableCheck& writable = FolderIsWritable);
+// Where vandrel.cfg is read and saved.
+struct ConfigPlace {
+  std::filesystem::path file;  // read, and written by every save
+  std::filesystem::path seed;  // empty, or the file read in its place until it exists
+  bool operator==(const ConfigPlace&) const = default;
+};
+
+// Where vandrel.cfg lives. In the program folder whenever this user may write there. A program
+// folder that cannot be written (a shared install) sends the file to the user's own folder,
+// created here when missing: the user's own file when there is one; otherwise the program
+// folder's file, if any, is the starting point (the seed) and the first save makes the user's
+// own from it, which from then on is the one read. With no user folder to be found the file
+// stays in the program folder, and its saves report their failure.
+ConfigPlace LocateConfigFile(const std::filesystem::path& program_folder,
+                             const EnvironmentGetter& environment = SystemEnvironment,
+                             const FolderWritableCheck& writable = FolderIsWritable);
 
 }  // namespace CfgFileMod

@@ -57,7 +57,8 @@ Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
       key_table_(key_table),
       keyboards_(keyboards),
       config_file_(config_file),
-      control_panel_(control_panel) {
+      control_panel_(control_panel),
+      save_note_(window, items, kSaveItem) {
   for (const DirectionItem& item : kDirectionItems) {
     const int slot = item.slot;
     items.Add(item.layout, [this, slot] { SelectDirection(slot); });
@@ -71,6 +72,7 @@ Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
 }
 
 void Form7::OpenFor(int player) {
+  save_note_.Clear();
   ConfigPlayer = static_cast<uint8_t>(player);
   Label10.SetText("Player " + std::to_string(player) + " KeyConfig:");
   const KeyMod::KeyMap& keys = settings_.KeysOf(player);
@@ -113,8 +115,14 @@ void Form7::EndCapture() {
 
 void Form7::SaveConfig() {
   panel_channel_.PlaySound(sounds::kBack);
-  config_file_.SavePlayerKeys(settings_, ConfigPlayer);
+  const bool saved = config_file_.SavePlayerKeys(settings_, ConfigPlayer);
   EndCapture();
+  // Unsaved, the panel stays to say so; the captured keys still steer until the game ends.
+  if (!saved) {
+    save_note_.Show();
+    return;
+  }
+  save_note_.Clear();
   platform::ShowInsteadOf(control_panel_.window, window);
 }
 

@@ -2,8 +2,9 @@
 #include <array>
 #include <cstdint>
 
-#include "model/settings.h"
+#include "config/save_failure_note.h"
 #include "input/key_table.h"
+#include "model/settings.h"
 #include "platform/label.h"
 #include "platform/menu_item.h"
 #include "platform/screen.h"
@@ -78,5 +79,6 @@ class Form7 {
   DIModule::Keyboards& keyboards_;
   CfgFileMod::ConfigFile& config_file_;
   Form6& control_panel_;
+  SaveFailureNote save_note_;
   std::array<platform::Label*, 4> key_boxes_{};  // Label6 to Label9, slots 1 to 4
 };

@@ -52,7 +52,8 @@ Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
       panel_channel_(panel_channel),
       settings_(settings),
       config_file_(config_file),
-      options_menu_(options_menu) {
+      options_menu_(options_menu),
+      save_note_(window, items, kSaveItem) {
   window.Add<platform::Label>(Rect{24, 16, 265, 17}, "Game Speed:",
                               platform::PanelLabelStyle(platform::Align::Left));  // Label5
   window.Add<platform::Label>(Rect{24, 80, 265, 17}, "Game A.I.:",
@@ -70,6 +71,7 @@ Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
 }
 
 void Form8::ShowSettings(const GameSettings& settings) {
+  save_note_.Clear();
   SetClamped(HScroll1, settings.SpeedInterval);
   SetClamped(HScroll2, settings.AiLevel);
   SetClamped(HScroll3, settings.ComputerRiders);
@@ -81,9 +83,12 @@ void Form8::SaveConfig() {
   settings_.AiLevel = static_cast<uint8_t>(HScroll2.Value());
   settings_.ComputerRiders = static_cast<uint8_t>(HScroll3.Value());
   // The round timers take the new speed at the next round reset, never in a running round; the
-  // riders join the next game chosen.
-  config_file_.SaveSpeedAndAi(settings_);
-  config_file_.SaveComputerRiders(settings_);
+  // riders join the next game chosen. Unsaved, the new values still hold until the game ends; a
+  // file that took no speed is not tried again for the riders (one message is enough).
+  if (config_file_.SaveSpeedAndAi(settings_) && config_file_.SaveComputerRiders(settings_))
+    save_note_.Clear();
+  else
+    save_note_.Show();
 }
 
 void Form8::BackToConfig() {

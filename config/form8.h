@@ -1,4 +1,5 @@
 #pragma once
+#include "config/save_failure_note.h"
 #include "model/settings.h"
 #include "platform/label.h"
 #include "platform/menu_item.h"
@@ -51,4 +52,5 @@ class Form8 {
   GameSettings& settings_;
   CfgFileMod::ConfigFile& config_file_;
   platform::Window& options_menu_;
+  SaveFailureNote save_note_;
 };

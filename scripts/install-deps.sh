@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xdotool imagemagick librsvg2-bin x11-utils openbox valgrind
   clang
   emscripten node-acorn chromium
+  desktop-file-utils appstream lintian dpkg-dev file fakeroot
 )
 
 # The major version of the clang that the clang package brings, from its Depends field

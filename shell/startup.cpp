@@ -30,7 +30,9 @@ bool Startup(Program& program) {
   for (platform::Window* panel : program.screen.panels()) PlacePanel(*panel);
 
   // The settings before the round reset, so the stored speed holds from the first round.
-  program.config_file.SetPath(CfgFileMod::LocateConfigFile(program.backend.ProgramFolder()));
+  const CfgFileMod::ConfigPlace place =
+      CfgFileMod::LocateConfigFile(program.backend.ProgramFolder());
+  program.config_file.SetPath(place.file, place.seed);
   program.config_file.LoadConfig(program.settings);
   KeyMod::BuildKeyTable(program.KeyTable);
   Module2::ResetRound(program.round, form1, program.settings.SpeedInterval);

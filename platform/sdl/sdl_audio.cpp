@@ -47,7 +47,13 @@ class SdlSound : public SoundData {
 
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice() {
+SdlAudioDevice::SdlAudioDevice(bool open_now) {
+  if (open_now) Open();
+}
+
+void SdlAudioDevice::Open() {
+  if (tried_) return;
+  tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     ReportNoDevice("SDL audio");
     return;

@@ -7,11 +7,15 @@
 
 namespace platform::sdl {
 
-// The mixer on SDL2_mixer: one mixer channel per sound channel. Opening the audio device happens
-// in the constructor; without one the game goes on silent (one line on stderr says so).
+// The mixer on SDL2_mixer: one mixer channel per sound channel. The audio device is opened in the
+// constructor, or later by Open (the game opens it once its screen is up, so that a screen that
+// cannot open is the first thing said); without one the game goes on silent (one line on stderr
+// says so).
 class SdlAudioDevice : public AudioDevice {
  public:
-  SdlAudioDevice();
+  explicit SdlAudioDevice(bool open_now = true);
+  // Opens the device if not yet tried.
+  void Open();
   ~SdlAudioDevice() override;
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -27,6 +31,7 @@ class SdlAudioDevice : public AudioDevice {
   void ReportBadFile(const std::string& path, const char* reason);
 
   bool open_ = false;
+  bool tried_ = false;
   std::set<std::string> reported_files_;  // a broken file is named once, not at every play
 };
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "platform/baked_text.h"
@@ -23,7 +25,8 @@ SdlBackend::SdlBackend() : display_(std::make_unique<SdlDisplay>()) {
   } else {
     folder_ = ".";
   }
-  audio_ = std::make_unique<SdlAudioDevice>();
+  // Opened with the screen: without one, the screen's message comes first and alone.
+  audio_ = std::make_unique<SdlAudioDevice>(/*open_now=*/false);
   text_ = std::make_unique<BakedTextRasterizer>();
 }
 
@@ -42,12 +45,52 @@ uint64_t SdlBackend::NowUs() const {
 
 uint64_t SdlBackend::NowMs() const { return NowUs() / 1000; }
 
-bool SdlBackend::SetupDisplay(std::string* error) { return display_->Open(error); }
+bool SdlBackend::SetupDisplay(std::string* error) {
+  if (!display_->Open(error)) return false;
+  audio_->Open();
+  return true;
+}
 
 void SdlBackend::RestoreDisplay() {
   display_->Close();
   events_.Reset();
 }
+
+namespace {
+
+// Short enough that the box, one line per row, fits a screen of 640 pixels.
+constexpr size_t kMessageBoxColumns = 56;
+
+// The message in lines of at most `columns` characters, broken at spaces where there are any.
+std::string WrapLines(const std::string& message, size_t columns) {
+  std::string out;
+  size_t line = 0;
+  size_t i = 0;
+  while (i < message.size()) {
+    size_t end = message.find(' ', i);
+    if (end == std::string::npos) end = message.size();
+    std::string word = message.substr(i, end - i);
+    while (word.size() > columns) {  // a word longer than a line is cut
+      if (line > 0) out += '\n';
+      out += word.substr(0, columns);
+      word.erase(0, columns);
+      line = columns;
+    }
+    if (line > 0 && line + 1 + word.size() > columns) {
+      out += '\n';
+      line = 0;
+    } else if (line > 0) {
+      out += ' ';
+      ++line;
+    }
+    out += word;
+    line += word.size();
+    i = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
 
 bool SdlBackend::NextSdlEvent(uint64_t deadline_ms, SDL_Event& e) {
   // SDL waits in whole milliseconds and may wake a little late; so it waits only until shortly
@@ -78,8 +121,9 @@ bool SdlBackend::NextSdlEvent(uint64_t deadline_ms, SDL_Event& e) {
 }
 
 std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
-  const TranslatedEvent t =
-      events_.Translate(e, {display_->offset_x(), display_->offset_y(), display_->OwnsFocus()});
+  const TranslatedEvent t = events_.Translate(
+      e, {[this](int wx, int wy, int* x, int* y) { display_->ToScreen(wx, wy, x, y); },
+          display_->OwnsFocus()});
   switch (t.request) {
     case WindowRequest::kNone:
       break;
@@ -128,7 +172,12 @@ TextRasterizer& SdlBackend::Text() { return *text_; }
 
 void SdlBackend::ReportFatal(const std::string& message) {
   std::fprintf(stderr, "vandrel: %s\n", message.c_str());
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vandrel", message.c_str(), nullptr);
+  // SDL turns these signals into quit events that nobody reads while the box waits: they end
+  // the program at once again, as the player or the system means them to.
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  const std::string wrapped = WrapLines(message, kMessageBoxColumns);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vandrel", wrapped.c_str(), nullptr);
 }
 
 }  // namespace platform::sdl

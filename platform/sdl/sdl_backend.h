@@ -7,6 +7,7 @@
 
 namespace platform::sdl {
 
+class SdlAudioDevice;
 class SdlDisplay;
 
 // The real machine through SDL2: the clock, the game window (SdlDisplay), pointer and key events,
@@ -39,7 +40,7 @@ class SdlBackend : public Backend {
 
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::unique_ptr<SdlDisplay> display_;
-  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<SdlAudioDevice> audio_;
   std::unique_ptr<TextRasterizer> text_;
   std::string folder_;
   EventTranslator events_;

@@ -5,20 +5,20 @@
 
 #include "platform/canvas.h"
 #include "platform/rect.h"
+#include "platform/sdl/sharp_scaler.h"
+#include "platform/sdl/x11_presenter.h"
 
 struct SDL_Window;
 struct SDL_Surface;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace platform::sdl {
 
 // The game window on the desktop: one borderless full-screen window at the desktop's own
-// resolution showing the 800 x 600 screen. Where the window is at least the screen's size but
-// less than twice it, the frame goes straight into the window's own surface, centred in black
-// borders (only the changed rectangles, no GPU context, little memory); otherwise a renderer
-// scales it: up by a whole factor, or down to fit a smaller desktop. The desktop's mode is
-// never changed.
+// resolution showing the 800 x 600 screen as large as it fits, aspect kept, in black bars. Only
+// the rectangles that changed are scaled, in software, and sent: on X11 straight to the server,
+// elsewhere into the window's own surface. No GPU context is made, so a machine that renders in
+// software pays for a few pixels a step rather than for the whole desktop. The desktop's mode
+// is never changed.
 class SdlDisplay {
  public:
   SdlDisplay() = default;
@@ -29,30 +29,35 @@ class SdlDisplay {
   bool Open(std::string* error);
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
-  // After the window was exposed or resized: borders painted anew and the screen centred again.
+  // After the window was exposed or resized: bars painted anew and the picture fitted again.
   // False when the window can no longer be drawn.
   bool Refit();
   void Present(const Framebuffer& fb, const std::vector<Rect>& changed);
 
   SDL_Window* window() const { return window_; }
-  // Where the screen's top-left corner lies in the window, for pointer positions (the scaled
-  // path converts them itself, so these stay 0 there).
-  int offset_x() const { return offset_x_; }
-  int offset_y() const { return offset_y_; }
+  // The screen pixel under a window position (outside 800 x 600 where it falls in the bars).
+  void ToScreen(int window_x, int window_y, int* x, int* y) const {
+    scaler_.ToScreen(window_x, window_y, x, y);
+  }
   // No window manager runs: nobody else will give the window the keyboard focus.
   bool OwnsFocus() const { return owns_focus_; }
   int FramePeriodMs() const { return frame_period_ms_; }
 
  private:
-  bool FitSurface();
+  bool Fit(std::string* error);
+  bool FitSurface(std::string* error);
+  // Scales the window rectangle out from the frame into the surface, or sends it to X11.
+  void Draw(const Framebuffer& fb, const Rect& out);
+  void PresentX11(const Framebuffer& fb, const std::vector<Rect>& changed);
 
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // the direct path
-  int offset_x_ = 0;
-  int offset_y_ = 0;
-  bool whole_window_stale_ = false;   // the borders changed too: the next present sends it all
-  SDL_Renderer* renderer_ = nullptr;  // the scaled path
-  SDL_Texture* texture_ = nullptr;
+  X11Presenter x11_;
+  SDL_Surface* surface_ = nullptr;  // where X11 cannot be reached directly
+  bool direct_ = false;             // the surface takes the frame's own pixels
+  std::vector<uint32_t> convert_;   // otherwise, rows scaled here first, then converted;
+                                    // for X11, a strip of rows on its way
+  SharpScaler scaler_;
+  bool whole_window_stale_ = false;  // the bars changed too: the next present sends it all
   bool owns_focus_ = false;
   int frame_period_ms_ = 16;
 };

@@ -37,7 +37,7 @@ InputEvent Of(InputEvent::Type type) {
 
 TranslatedEvent EventTranslator::Translate(const SDL_Event& e, const WindowFacts& window) {
   InputEvent ev;
-  // Pointer positions in the black borders around the scaled screen are dropped.
+  // Pointer positions in the black bars around the scaled screen are dropped.
   auto inside = [](int x, int y) { return Framebuffer::kBounds.Contains(x, y); };
   switch (e.type) {
     case SDL_QUIT:
@@ -72,8 +72,7 @@ TranslatedEvent EventTranslator::Translate(const SDL_Event& e, const WindowFacts
           return {};
       }
     case SDL_MOUSEMOTION:
-      ev.x = e.motion.x - window.offset_x;
-      ev.y = e.motion.y - window.offset_y;
+      window.to_screen(e.motion.x, e.motion.y, &ev.x, &ev.y);
       if (!inside(ev.x, ev.y)) return {};
       ev.type = InputEvent::Type::MouseMove;
       return {ev};
@@ -86,8 +85,7 @@ TranslatedEvent EventTranslator::Translate(const SDL_Event& e, const WindowFacts
                                         ? WindowRequest::kTakeFocus
                                         : WindowRequest::kNone;
       // A release outside still ends the press; a press outside is dropped.
-      ev.x = e.button.x - window.offset_x;
-      ev.y = e.button.y - window.offset_y;
+      window.to_screen(e.button.x, e.button.y, &ev.x, &ev.y);
       if (down && !inside(ev.x, ev.y)) return {std::nullopt, request};
       if (!down && !button_held_) return {std::nullopt, request};
       button_held_ = down;

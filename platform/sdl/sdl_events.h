@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 
 #include "platform/backend.h"
@@ -9,9 +10,9 @@ namespace platform::sdl {
 
 // What the game window is like when an event arrives.
 struct WindowFacts {
-  // Where the screen's top-left corner lies in the window (pointer positions are window pixels).
-  int offset_x = 0;
-  int offset_y = 0;
+  // The screen pixel that a window pixel shows (pointer positions are window pixels; the screen
+  // may be scaled and framed by black bars). Points off the picture map outside 800 x 600.
+  std::function<void(int window_x, int window_y, int* x, int* y)> to_screen;
   // No window manager runs: nobody else will give the window the keyboard focus.
   bool owns_focus = false;
 };

@@ -1,10 +1,13 @@
 #include "config/config_location.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "config/cfg_file.h"
 #include "support/temp_folder.h"
@@ -37,19 +40,46 @@ class ConfigLocationTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST_F(ConfigLocationTest, AWritableProgramFolderKeepsTheFile) {
-  const auto environment = FakeEnvironment({{"HOME", Home().string()}});
-  EXPECT_EQ(LocateConfigFile(ProgramFolder(), environment, Writable(true)),
-            ProgramFolder() / "vandrel.cfg");
-  EXPECT_FALSE(fs::exists(Home()));
-}
-
-TEST_F(ConfigLocationTest, AFileInAReadOnlyProgramFolderIsStillUsed) {
-  WriteBytes(ProgramFolder() / "vandrel.cfg", {12, 0});
-  const auto environment = FakeEnvironment({{"HOME", Home().string()}});
-  EXPECT_EQ(LocateConfigFile(ProgramFolder(), environment, Writable(false)),
-            ProgramFolder() / "vandrel.cfg");
-  EXPECT_FALSE(fs::exists(Home()));
+// The four states of an install as one user finds them: whether the program folder may be
+// written, and which of the two files exist.
+TEST_F(ConfigLocationTest, EachUserReadsAndSavesWhereTheyMay) {
+  const fs::path beside = ProgramFolder() / "vandrel.cfg";
+  const fs::path own = Home() / ".config" / "vandrel" / "vandrel.cfg";
+  struct Case {
+    const char* name;
+    bool folder_writable;
+    bool program_file;
+    bool own_file;
+    CfgFileMod::ConfigPlace expected;
+  };
+  const Case cases[] = {
+      {"writable folder, no file", true, false, false, {beside, {}}},
+      {"writable folder with its file", true, true, false, {beside, {}}},
+      {"writable folder, an old own file too", true, true, true, {beside, {}}},
+      {"read-only folder without a file", false, false, false, {own, {}}},
+      {"read-only file: read as the start, saved as the user's own",
+       false,
+       true,
+       false,
+       {own, beside}},
+      {"own file present: it wins", false, true, true, {own, {}}},
+      {"own file present, no program file", false, false, true, {own, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Home());
+    fs::remove(beside);
+    if (c.program_file) WriteBytes(beside, {12, 0});
+    if (c.own_file) {
+      fs::create_directories(own.parent_path());
+      WriteBytes(own, {7, 0});
+    }
+    const auto environment = FakeEnvironment({{"HOME", Home().string()}});
+    EXPECT_EQ(LocateConfigFile(ProgramFolder(), environment, Writable(c.folder_writable)),
+              c.expected);
+    EXPECT_EQ(fs::exists(Home()), !c.folder_writable || c.own_file)
+        << "the user's folder is made only when it is needed";
+  }
 }
 
 TEST_F(ConfigLocationTest, AReadOnlyInstallUsesTheUsersFolder) {
@@ -78,7 +108,7 @@ TEST_F(ConfigLocationTest, AReadOnlyInstallUsesTheUsersFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path located =
-        LocateConfigFile(ProgramFolder(), FakeEnvironment(c.variables), Writable(false));
+        LocateConfigFile(ProgramFolder(), FakeEnvironment(c.variables), Writable(false)).file;
     EXPECT_EQ(located, c.expected_folder / "vandrel.cfg");
     EXPECT_TRUE(fs::is_directory(located.parent_path())) << "the folder is made when needed";
   }
@@ -88,7 +118,7 @@ TEST_F(ConfigLocationTest, AReadOnlyInstallUsesTheUsersFolder) {
 // folder, and a save there lasts to the next start.
 TEST_F(ConfigLocationTest, SavesInTheUsersFolderLast) {
   const auto environment = FakeEnvironment({{"HOME", Home().string()}});
-  const fs::path path = LocateConfigFile(ProgramFolder(), environment, Writable(false));
+  const fs::path path = LocateConfigFile(ProgramFolder(), environment, Writable(false)).file;
   std::ostringstream errors;
   GameSettings settings;
   CfgFileMod::ConfigFile config(path, errors);
@@ -97,11 +127,99 @@ TEST_F(ConfigLocationTest, SavesInTheUsersFolderLast) {
   ASSERT_TRUE(config.SaveSpeedAndAi(settings));
 
   GameSettings next_start;
-  CfgFileMod::ConfigFile(LocateConfigFile(ProgramFolder(), environment, Writable(false)), errors)
+  CfgFileMod::ConfigFile(LocateConfigFile(ProgramFolder(), environment, Writable(false)).file,
+                         errors)
       .LoadConfig(next_start);
   EXPECT_EQ(next_start.SpeedInterval, 5);
   EXPECT_EQ(errors.str(), "");
   EXPECT_FALSE(fs::exists(ProgramFolder() / "vandrel.cfg"));
+}
+
+// A second user of a shared install whose file the first user made: the shared file is the
+// starting point, a save makes the user's own file from its bytes, atomically, and from then on
+// the own file is read, whatever becomes of the shared one.
+void RideASharedInstall(const fs::path& program_folder, const CfgFileMod::EnvironmentGetter& env,
+                        const CfgFileMod::FolderWritableCheck& writable,
+                        const std::function<void()>& lock_program_folder) {
+  const fs::path shared = program_folder / "vandrel.cfg";
+  std::vector<uint8_t> shared_bytes(5380, 0);
+  {
+    GameSettings first_user;
+    std::ostringstream quiet;
+    CfgFileMod::ConfigFile config(shared, quiet);
+    ASSERT_TRUE(config.LoadConfig(first_user));
+    first_user.SpeedInterval = 12;
+    first_user.AiLevel = 4;
+    ASSERT_TRUE(config.SaveSpeedAndAi(first_user));
+    shared_bytes = vandrel_test::ReadBytes(shared);
+    shared_bytes.push_back(0x5A);  // a byte past the records, which every save keeps
+    WriteBytes(shared, shared_bytes);
+  }
+  lock_program_folder();
+
+  std::ostringstream errors;
+  const CfgFileMod::ConfigPlace place = LocateConfigFile(program_folder, env, writable);
+  ASSERT_EQ(place.seed, shared);
+  CfgFileMod::ConfigFile config(errors);
+  config.SetPath(place.file, place.seed);
+  GameSettings settings;
+  ASSERT_TRUE(config.LoadConfig(settings));
+  EXPECT_EQ(settings.SpeedInterval, 12);
+  EXPECT_EQ(settings.AiLevel, 4);
+  EXPECT_FALSE(fs::exists(place.file)) << "loading writes nothing";
+
+  settings.SpeedInterval = 5;
+  ASSERT_TRUE(config.SaveSpeedAndAi(settings));
+  std::vector<uint8_t> expected = shared_bytes;
+  expected[0] = 5;
+  EXPECT_EQ(vandrel_test::ReadBytes(place.file), expected) << "the shared bytes, saved anew";
+  EXPECT_EQ(vandrel_test::FolderNames(place.file.parent_path()),
+            std::vector<std::string>{"vandrel.cfg"});
+  EXPECT_EQ(vandrel_test::ReadBytes(shared), shared_bytes) << "the shared file is untouched";
+
+  const CfgFileMod::ConfigPlace next = LocateConfigFile(program_folder, env, writable);
+  EXPECT_EQ(next, (CfgFileMod::ConfigPlace{place.file, {}}));
+  GameSettings next_start;
+  CfgFileMod::ConfigFile(next.file, errors).LoadConfig(next_start);
+  EXPECT_EQ(next_start.SpeedInterval, 5);
+  EXPECT_EQ(next_start.AiLevel, 4);
+  EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(ConfigLocationTest, ASecondUserOfASharedInstallKeepsTheirOwnSettings) {
+  const auto environment = FakeEnvironment({{"XDG_CONFIG_HOME", (Home() / "xdg").string()}});
+  bool locked = false;
+  RideASharedInstall(
+      ProgramFolder(), environment, [&](const fs::path&) { return !locked; },
+      [&] { locked = true; });
+}
+
+// The same with the system's own permission checks, as a user who is not root.
+TEST_F(ConfigLocationTest, ASharedInstallLockedByPermissionsKeepsEachUsersSettings) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  const auto environment = FakeEnvironment({{"XDG_CONFIG_HOME", (Home() / "xdg").string()}});
+  RideASharedInstall(ProgramFolder(), environment, CfgFileMod::FolderIsWritable, [&] {
+    fs::permissions(ProgramFolder() / "vandrel.cfg", fs::perms(0444));
+    fs::permissions(ProgramFolder(), fs::perms(0555));
+  });
+  fs::permissions(ProgramFolder(), fs::perms(0755));
+}
+
+TEST_F(ConfigLocationTest, TheSystemsChecksSendEachInstallWhereItMayBeWritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  const fs::path xdg = Home() / "xdg";
+  const auto environment = FakeEnvironment({{"XDG_CONFIG_HOME", xdg.string()}});
+  const fs::path beside = ProgramFolder() / "vandrel.cfg";
+  const fs::path own = xdg / "vandrel" / "vandrel.cfg";
+  // A writable folder, even with a read-only file in it: the save renames a new file over it.
+  WriteBytes(beside, {12, 0});
+  fs::permissions(beside, fs::perms(0444));
+  EXPECT_EQ(LocateConfigFile(ProgramFolder(), environment), (CfgFileMod::ConfigPlace{beside, {}}));
+  fs::remove(beside);
+  // A read-only folder without a file.
+  fs::permissions(ProgramFolder(), fs::perms(0555));
+  EXPECT_EQ(LocateConfigFile(ProgramFolder(), environment), (CfgFileMod::ConfigPlace{own, {}}));
+  fs::permissions(ProgramFolder(), fs::perms(0755));
 }
 
 TEST_F(ConfigLocationTest, TheRealChecksSeeTheSystem) {

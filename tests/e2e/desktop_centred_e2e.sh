@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
-# On a desktop larger than the screen the game stands centred in black borders, and stays so
-# when its window is resized.
+# On a desktop larger than the screen the game fills it with its aspect kept, centred between
+# black bars, and is fitted again when its window is resized.
 export E2E_SCREEN=1024x768x24
 source "$(dirname "$0")/lib.sh"
 e2e_start_game "$1"
 
-# A point of the left frame bar and one of the arena, at the screen's origin (ox, oy).
-expect_centred_at() {
-  local ox="$1" oy="$2"
-  wait_for_pixel $((ox + 2)) $((oy + 300)) 404040
-  expect_pixel $((ox + 400)) $((oy + 2)) 404040 "top bar"
-  expect_pixel $((ox + 15)) $((oy + 578)) 00FF00 "player 1 pad"
-  expect_pixel $((ox - 3)) $((oy + 300)) 000000 "left border"
-  expect_pixel $((ox + 400)) $((oy - 3)) 000000 "top border"
+# The picture (ox, oy, width pw): a point of the left frame bar, of the top bar, player 1's pad,
+# and the black just outside the picture where a bar should be.
+expect_fitted_at() {
+  local ox="$1" oy="$2" pw="$3"
+  local ph=$((pw * 3 / 4))
+  at() { echo $(( ox + ((2 * $1 + 1) * pw) / 1600 )) $(( oy + ((2 * $2 + 1) * ph) / 1200 )); }
+  # The picture is sent top to bottom: the pad near its foot comes last.
+  wait_for_pixel $(at 21 581) 00FF00
+  expect_pixel $(at 2 300) 404040 "left bar"
+  expect_pixel $(at 400 2) 404040 "top bar"
+  expect_pixel $((ox + pw - 1)) $((oy + ph / 2)) 404040 "right bar at the picture's edge"
+  if [ "$oy" -gt 0 ]; then
+    expect_pixel $((ox + pw / 2)) $((oy - 1)) 000000 "black bar above"
+    expect_pixel $((ox + pw / 2)) $((oy + ph)) 000000 "black bar below"
+  fi
 }
 
-expect_centred_at 112 84
+expect_fitted_at 0 0 1024
 window=$(xdotool search --name '^Vandrel$' | head -1)
 [ -n "$window" ] || e2e_fail "no game window"
 xdotool windowsize "$window" 900 700
-expect_centred_at 50 50
-# What stood at the old place is gone: the arena's inside and the border there are black now.
-expect_pixel $((112 + 2)) $((84 + 300)) 000000 "old frame bar place"
-e2e_log "centred at 1024 x 768 and again at 900 x 700"
+# 900 x 675 between bars of 12 and 13 rows.
+expect_fitted_at 0 12 900
+# The old picture's top bar stood in the rows that are the black bar now.
+expect_pixel 450 3 000000 "old top bar's place"
+e2e_log "filled 1024 x 768, then 900 x 675 at 12 in 900 x 700"

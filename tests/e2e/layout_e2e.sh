@@ -3,8 +3,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_start_game "$1"
 
-# The top bar is the first thing the game draws.
-wait_for_pixel 400 2 404040
+# The first frame is sent top to bottom: the bottom bar is there once it all is.
+wait_for_pixel 400 597 404040
 
 # Grey frame bars.
 for p in "2 300" "797 300" "652 300" "400 32" "400 597" "700 152" "700 272" "700 392" "700 512"; do

@@ -116,7 +116,8 @@ click_menu_item 4
 wait_for_pixel "$(px 24)" "$(py 30)" 00FF00
 click_menu_item 4
 e2e_wait_exit 0
-[ "$(xdotool getdisplaygeometry)" = "$geometry_before" ] || e2e_fail "the display changed"
+# (Polled: the X server may be resetting for a moment once its last client has left.)
+e2e_poll "the display as it was" eval '[ "$(xdotool getdisplaygeometry)" = "$geometry_before" ]'
 
 # Started again, the game reads the saved file and writes nothing to it; the desktop's close
 # request ends it the same clean way.
@@ -130,5 +131,6 @@ window=$(xdotool search --name '^Vandrel$' | head -1)
 [ -n "$window" ] || e2e_fail "no game window found"
 close_request "$window"
 e2e_wait_exit 0
-[ "$(xdotool getdisplaygeometry)" = "$geometry_before" ] || e2e_fail "the display changed"
+# (Polled: the X server may be resetting for a moment once its last client has left.)
+e2e_poll "the display as it was" eval '[ "$(xdotool getdisplaygeometry)" = "$geometry_before" ]'
 e2e_log "whole program ok"

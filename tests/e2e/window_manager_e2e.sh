@@ -6,9 +6,11 @@ source "$(dirname "$0")/lib.sh"
 e2e_start_wm
 e2e_start_game "$1"
 
-wait_for_pixel $((112 + 2)) $((84 + 300)) 404040
-expect_pixel $((112 + 15)) $((84 + 578)) 00FF00 "player 1 pad"
-expect_pixel $((112 - 3)) $((84 + 300)) 000000 "left border"
+# The picture fills the 4:3 desktop, 1.28 times the screen: the left frame bar at its edge.
+# The picture is sent top to bottom: the pad near its foot comes last.
+wait_for_pixel 27 744 00FF00
+expect_pixel 3 384 404040 "left frame bar"
+expect_pixel 0 384 404040 "left frame bar at the desktop's edge"
 window=$(xdotool search --name '^Vandrel$' | head -1)
 [ -n "$window" ] || e2e_fail "no game window"
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||

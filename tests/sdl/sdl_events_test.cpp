@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ using platform::sdl::WindowRequest;
 // The screen centred on a 1024 x 768 desktop.
 constexpr int kLeft = 112;
 constexpr int kTop = 84;
+
+// A screen shown at its own size with its corner at (left, top) of the window.
+std::function<void(int, int, int*, int*)> Offset(int left, int top) {
+  return [left, top](int wx, int wy, int* x, int* y) {
+    *x = wx - left;
+    *y = wy - top;
+  };
+}
 
 SDL_Event Motion(int x, int y) {
   SDL_Event e{};
@@ -169,7 +178,7 @@ TEST_P(SdlEvents, BecomeTheGamesInputEvents) {
   const Case& c = GetParam();
   ASSERT_EQ(c.events.size(), c.expected.size());
   EventTranslator translator;
-  const WindowFacts window{kLeft, kTop, c.owns_focus};
+  const WindowFacts window{Offset(kLeft, kTop), c.owns_focus};
   for (size_t i = 0; i < c.events.size(); ++i) {
     EXPECT_EQ(Describe(translator.Translate(c.events[i], window)), c.expected[i]) << "event " << i;
   }
@@ -184,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlEvents, testing::ValuesIn(Cases()),
 // it, whatever the old one last heard.
 TEST(SdlEventFocus, FollowsTheWindowsFocusUntilTheWindowIsGone) {
   EventTranslator translator;
-  const WindowFacts window{kLeft, kTop, false};
+  const WindowFacts window{Offset(kLeft, kTop), false};
   EXPECT_TRUE(translator.has_focus());
   translator.Translate(Window(SDL_WINDOWEVENT_FOCUS_LOST), window);
   EXPECT_FALSE(translator.has_focus());
