@@ -22,7 +22,9 @@ const rideFrames = process.env.VANDREL_RIDE_FRAMES || join(sourceDir, 'build/van
 // stacked menus).
 const kItems = { first: [323, 238], second: [323, 278], third: [323, 318], fourth: [323, 358] };
 const kItemBox = { x: 195, y: 223, w: 257, h: 33 };  // the first stacked item
-const kForm8 = { left: [267, 251], back: [259, 358], save: [395, 358], box: { x: 171, y: 199, w: 312, h: 202 } };
+// The speed and A.I. panel is one row taller than the menus (the computer riders), so it stands
+// higher.
+const kForm8 = { left: [267, 219], back: [259, 391], save: [395, 391], box: { x: 171, y: 167, w: 312, h: 266 } };
 // The speed bar (HScroll1) on the screen: it takes no part in hovering, so where the pointer rests
 // cannot change it.
 const kSpeedBar = { x: kForm8.box.x + 88, y: kForm8.box.y + 40, w: 137, h: 25 };
