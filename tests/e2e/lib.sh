@@ -64,11 +64,22 @@ e2e_poll_quiet() {
 }
 
 # Starts a window manager (openbox) on the display and waits until it has taken charge.
+# A manager that has not taken charge within half the timeout is started once more: on a loaded
+# machine openbox has been seen never to take charge of a fresh display at the first try.
 e2e_start_wm() {
   [ -n "$XVFB_PID" ] || e2e_start_xvfb
-  openbox --config-file /dev/null >"$E2E_WORK/wm.log" 2>&1 &
-  WM_PID=$!
-  e2e_poll "the window manager" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  local try
+  for try in 1 2; do
+    openbox --config-file /dev/null >"$E2E_WORK/wm.$try.log" 2>&1 &
+    WM_PID=$!
+    if E2E_TIMEOUT=$((E2E_TIMEOUT / 2)) e2e_poll_quiet \
+      eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
+      return 0
+    fi
+    e2e_log "the window manager did not take charge (try $try): $(tail -3 "$E2E_WORK/wm.$try.log")"
+    kill "$WM_PID" 2>/dev/null; wait "$WM_PID" 2>/dev/null; WM_PID=""
+  done
+  e2e_fail "timed out waiting for the window manager"
 }
 
 # Copies the game and its sounds into a fresh program folder and starts it there.
