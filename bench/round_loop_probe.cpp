@@ -15,12 +15,16 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/round_autopilot.h"
 #include "game/module2.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/form2.h"
 #include "shell/program.h"
 
 namespace {
+
+using round_autopilot::ArmRound;
+using round_autopilot::Autopilot;
 
 using Micros = std::chrono::microseconds;
 
@@ -59,34 +63,6 @@ class TimedPresentBackend : public platform::sdl::SdlBackend {
   bool timing = false;
   std::vector<int64_t> present_us;
 };
-
-constexpr int kDx[5] = {0, 1, 0, -1, 0};
-constexpr int kDy[5] = {0, 0, 1, 0, -1};
-
-// Turns a rider whose next pixel is taken to a free side, so that rounds last.
-void Autopilot(Program& program) {
-  ArenaField& arena = program.form1.arena;
-  for (Player& p : program.round.players) {
-    if (!p.Alive) continue;
-    auto free_ahead = [&](int d) { return arena.ReadPixel(p.x + kDx[d], p.y + kDy[d]) == 0; };
-    if (free_ahead(p.Direction)) continue;
-    const int left = p.Direction == 1 ? 4 : p.Direction - 1;
-    const int right = p.Direction == 4 ? 1 : p.Direction + 1;
-    if (free_ahead(left)) {
-      p.Direction = static_cast<uint8_t>(left);
-    } else if (free_ahead(right)) {
-      p.Direction = static_cast<uint8_t>(right);
-    }
-  }
-}
-
-void ArmRound(Program& program) {
-  Module2::ResetArena(program.form1);
-  Module2::ResetRound(program.round, program.form1, program.settings.SpeedInterval);
-  program.round.LoopStarted = false;
-  program.form1.Warten.SetEnabled(false);
-  program.form1.Runner.SetEnabled(true);
-}
 
 double Percentile(std::vector<int64_t> v, double q) {
   if (v.empty()) return 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/round_autopilot.h"
 #include "game/module2.h"
 #include "shell/program.h"
 
@@ -19,43 +20,18 @@ EM_JS(void, vandrel_probe_result, (double steps_per_s, double p50_us, double p99
 namespace web {
 namespace {
 
+using round_autopilot::ArmRound;
+using round_autopilot::Autopilot;
+
 constexpr int kSpeedMs = 5;
 constexpr double kWarmupMs = 1000;
 constexpr double kMeasureMs = 10000;
-constexpr int kDx[5] = {0, 1, 0, -1, 0};
-constexpr int kDy[5] = {0, 0, 1, 0, -1};
-
 struct Probe {
   double offset_ms = 0;  // page clock minus game clock
   double start_ms = 0;
   std::vector<double> lateness_us;
   bool done = false;
 };
-
-// Turns a rider whose next pixel is taken to a free side.
-void Autopilot(Program& program) {
-  ArenaField& arena = program.form1.arena;
-  for (Player& p : program.round.players) {
-    if (!p.Alive) continue;
-    auto free_ahead = [&](int d) { return arena.ReadPixel(p.x + kDx[d], p.y + kDy[d]) == 0; };
-    if (free_ahead(p.Direction)) continue;
-    const int left = p.Direction == 1 ? 4 : p.Direction - 1;
-    const int right = p.Direction == 4 ? 1 : p.Direction + 1;
-    if (free_ahead(left)) {
-      p.Direction = static_cast<uint8_t>(left);
-    } else if (free_ahead(right)) {
-      p.Direction = static_cast<uint8_t>(right);
-    }
-  }
-}
-
-void ArmRound(Program& program) {
-  Module2::ResetArena(program.form1);
-  Module2::ResetRound(program.round, program.form1, program.settings.SpeedInterval);
-  program.round.LoopStarted = false;
-  program.form1.Warten.SetEnabled(false);
-  program.form1.Runner.SetEnabled(true);
-}
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
