@@ -65,6 +65,14 @@ class SaveFailureNoteTest : public ::testing::TestWithParam<Panel> {
     fs::remove(h.ConfigPath());
     fs::create_directory(h.ConfigPath());
   }
+  // The panel open and edited, with every save bound to fail; returns the Save item's caption.
+  std::string OpenEditedWithSavesFailing() {
+    GetParam().open(h);
+    const std::string caption = SaveLabel().Text();
+    GetParam().edit(h);
+    PutAFolderInTheWay();
+    return caption;
+  }
   platform::Label& SaveLabel() { return GetParam().items(h).Item(GetParam().save_item).label; }
   platform::Window& Window() { return SaveLabel().window(); }
 
@@ -73,10 +81,7 @@ class SaveFailureNoteTest : public ::testing::TestWithParam<Panel> {
 
 TEST_P(SaveFailureNoteTest, AFailedSaveSaysSoOnTheItemUntilThePointerLeavesIt) {
   const Panel& panel = GetParam();
-  panel.open(h);
-  const std::string caption = SaveLabel().Text();
-  panel.edit(h);
-  PutAFolderInTheWay();
+  const std::string caption = OpenEditedWithSavesFailing();
 
   h.ClickItem(panel.items(h), panel.save_item);
   EXPECT_TRUE(Window().Visible()) << "the panel stays to say it";
@@ -98,10 +103,7 @@ TEST_P(SaveFailureNoteTest, AFailedSaveSaysSoOnTheItemUntilThePointerLeavesIt) {
 
 TEST_P(SaveFailureNoteTest, AWorkingSaveAfterAFailedOneSaysNothing) {
   const Panel& panel = GetParam();
-  panel.open(h);
-  const std::string caption = SaveLabel().Text();
-  panel.edit(h);
-  PutAFolderInTheWay();
+  const std::string caption = OpenEditedWithSavesFailing();
   h.ClickItem(panel.items(h), panel.save_item);
   ASSERT_EQ(SaveLabel().Text(), "Not saved");
 
