@@ -9,17 +9,26 @@
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/pads.h"
 #include "platform/rect.h"
 #include "platform/text.h"
 
 namespace platform {
 
 struct InputEvent {
-  enum class Type { MouseMove, MouseDown, MouseUp, KeyPress, Quit, Expose };
+  enum class Type {
+    MouseMove, MouseDown, MouseUp, KeyPress, Quit, Expose,
+    Navigate,     // an arrow key or a pad's D-pad, pressed (or repeated): nav
+    PadButton,    // a pad's button pressed: button, seat
+    PadsChanged,  // a pad came or went: the seats changed
+  };
   Type type = Type::MouseMove;
   int x = 0;          // screen pixels, for mouse events
   int y = 0;
   int char_code = 0;  // for KeyPress: 32 Space, 27 Esc, ...
+  Nav nav = Nav::Up;
+  PadButton button = PadButton::A;
+  int seat = 0;       // 1 to 4, for PadButton
 };
 
 // What the game needs of the machine: time, input, the screen, sound, text and its folder.
@@ -44,6 +53,10 @@ class Backend : public Clock {
 
   // A fresh snapshot of the whole keyboard.
   virtual void ReadKeyboard(KeyboardState& state) = 0;
+  // A fresh snapshot of the pads in their seats; a machine without pads has none.
+  virtual void ReadPads(PadSeats& seats) { seats = {}; }
+  // A short rumble on the pad in seat 1 to 4, where there is one that can.
+  virtual void Rumble(int /*seat*/) {}
   virtual AudioDevice& Audio() = 0;
   virtual TextRasterizer& Text() = 0;
   // The folder that holds the program, with no trailing separator.

@@ -31,6 +31,9 @@ void EventLoop::Dispatch(const InputEvent& ev) {
     case InputEvent::Type::MouseUp: screen_.MouseUp(ev.x, ev.y); break;
     case InputEvent::Type::KeyPress: screen_.KeyPress(ev.char_code); break;
     case InputEvent::Type::Expose: screen_.InvalidateAll(); break;
+    case InputEvent::Type::Navigate: screen_.Navigate(ev.nav); break;
+    case InputEvent::Type::PadButton: screen_.PadButtonPress(ev.button); break;
+    case InputEvent::Type::PadsChanged: screen_.PadsChanged(); break;
     case InputEvent::Type::Quit: {
       Window* game = screen_.GameWindow();
       if (game != nullptr) game->Unload();

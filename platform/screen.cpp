@@ -77,6 +77,21 @@ void Screen::KeyPress(int char_code) {
   if (w != nullptr && w->on_key_press) w->on_key_press(char_code);
 }
 
+void Screen::Navigate(Nav nav) {
+  Window* w = Focus();
+  if (w != nullptr && w->on_navigate) w->on_navigate(nav);
+}
+
+void Screen::PadButtonPress(PadButton button) {
+  Window* w = Focus();
+  if (w != nullptr && w->on_pad_button) w->on_pad_button(button);
+}
+
+void Screen::PadsChanged() {
+  for (const auto& w : windows_)
+    if (w->on_pads_changed) w->on_pads_changed();
+}
+
 std::vector<Rect> Screen::Compose(Framebuffer& fb) {
   std::vector<Rect> rects = dirty_.rects();
   dirty_.Clear();

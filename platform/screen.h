@@ -38,6 +38,9 @@ class Screen {
   void MouseDown(int x, int y);
   void MouseUp(int x, int y);
   void KeyPress(int char_code);
+  void Navigate(Nav nav);
+  void PadButtonPress(PadButton button);
+  void PadsChanged();
 
   // Composition.
   void Invalidate(const Rect& r) { dirty_.Add(r.Intersect(Framebuffer::kBounds)); }

@@ -7,6 +7,7 @@
 
 #include "platform/color.h"
 #include "platform/control.h"
+#include "platform/pads.h"
 #include "platform/rect.h"
 
 namespace platform {
@@ -36,6 +37,9 @@ class Window {
   // Events of the window itself.
   std::function<void()> on_mouse_move;   // the pointer moved where no label of it is
   std::function<void(int)> on_key_press;  // a character code, while the window has the focus
+  std::function<void(Nav)> on_navigate;        // an arrow key or D-pad, while it has the focus
+  std::function<void(PadButton)> on_pad_button;  // a pad's button, while it has the focus
+  std::function<void()> on_pads_changed;       // a pad came or went (every window hears it)
   std::function<void()> on_unload;
 
   const std::string& name() const { return name_; }

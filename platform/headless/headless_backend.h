@@ -27,6 +27,8 @@ class HeadlessBackend : public Backend {
   int FramePeriodMs() const override { return 16; }
   void Pause(int ms) override { clock_.AdvanceMs(static_cast<uint64_t>(ms)); }
   void ReadKeyboard(KeyboardState& state) override;
+  void ReadPads(PadSeats& seats) override { seats = pads_; }
+  void Rumble(int seat) override { rumbles_.push_back(seat); }
   AudioDevice& Audio() override;
   TextRasterizer& Text() override { return *text_; }
   std::string ProgramFolder() const override { return folder_; }
@@ -45,6 +47,24 @@ class HeadlessBackend : public Backend {
   }
   void KeyPress(int char_code) { Push({InputEvent::Type::KeyPress, 0, 0, char_code}); }
   void CloseWindow() { Push({InputEvent::Type::Quit, 0, 0, 0}); }
+  void Navigate(Nav nav) {
+    InputEvent ev{InputEvent::Type::Navigate};
+    ev.nav = nav;
+    Push(ev);
+  }
+  void PressPadButton(int seat, PadButton button) {
+    InputEvent ev{InputEvent::Type::PadButton};
+    ev.button = button;
+    ev.seat = seat;
+    Push(ev);
+  }
+  // Seats or unseats a pad (seat 1 to 4) and tells the game, as a real pad coming or going does.
+  void SeatPad(int seat, bool connected) {
+    pads_[seat - 1] = {connected, 0};
+    Push({InputEvent::Type::PadsChanged});
+  }
+  // The directions the pad in seat 1 to 4 holds now (NavBit of each).
+  void HoldPad(int seat, uint8_t held) { pads_[seat - 1].held = held; }
   void SetKey(uint8_t code, bool down) { keys_[code] = down ? 0x80 : 0; }
   void ReleaseAllKeys() { keys_.fill(0); }
 
@@ -54,6 +74,8 @@ class HeadlessBackend : public Backend {
   // The last presented frame; all black before the first.
   const Framebuffer& presented() const { return presented_ != nullptr ? *presented_ : blank_; }
   const std::vector<std::string>& fatal_messages() const { return fatal_messages_; }
+  // The seats rumbled, in order.
+  const std::vector<int>& rumbles() const { return rumbles_; }
   // Writes the last presented frame as a PNG file (for looking at a failing test).
   bool SavePng(const std::string& path) const;
 
@@ -64,6 +86,8 @@ class HeadlessBackend : public Backend {
   ManualClock clock_;
   std::deque<InputEvent> events_;
   KeyboardState keys_{};
+  PadSeats pads_{};
+  std::vector<int> rumbles_;
   int keyboard_reads_ = 0;
   int presents_ = 0;
   const Framebuffer* presented_ = nullptr;
