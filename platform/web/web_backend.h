@@ -24,8 +24,9 @@ class WebBackend : public Backend {
   void RestoreDisplay() override;
   std::optional<InputEvent> WaitEvent(uint64_t deadline_ms) override;
   void Present(const Framebuffer& fb, const std::vector<Rect>& changed) override;
-  // The browser paints at most once per display refresh anyway.
-  int FramePeriodMs() const override { return 16; }
+  // The page draws the canvas once per display refresh whatever the game presents (WebDisplay),
+  // so the game presents as soon as something changed and never wakes only to present.
+  int FramePeriodMs() const override { return 0; }
   void Pause(int ms) override { clock_.PassMs(ms); }
   void ReadKeyboard(KeyboardState& state) override;
   AudioDevice& Audio() override { return audio_; }

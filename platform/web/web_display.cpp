@@ -14,14 +14,28 @@ EM_JS(int, vandrel_canvas_show, (bool shown), {
   if (shown && !Module.vandrelContext) Module.vandrelContext = canvas.getContext('2d', {alpha: false});
   return Module.vandrelContext ? 1 : 0;
 });
+// The canvas is drawn once per display refresh, from the screen's pixels kept on the wasm heap:
+// a present only notes what changed, however often the game presents between two refreshes.
 EM_JS(void, vandrel_canvas_put, (const uint8_t* rgba, int x, int y, int w, int h), {
-  const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 800 * 600 * 4), 800, 600);
-  Module.vandrelContext.putImageData(image, 0, 0, x, y, w, h);
+  const draw = Module.vandrelDraw || (Module.vandrelDraw = {pending: [], requested: false});
+  draw.rgba = rgba;
+  draw.pending.push({x: x, y: y, w: w, h: h});
+  if (draw.requested) return;
+  draw.requested = true;
+  requestAnimationFrame(() => Module.vandrelFlushCanvas());
 });
-// The page counts frames (its first frame ends the loading time).
-EM_JS(void, vandrel_presented, (), {
-  Module.vandrelFrames = (Module.vandrelFrames || 0) + 1;
-  if (Module.vandrelOnPresent) Module.vandrelOnPresent();
+// Drawing what is pending at once is also the tests' way to see the game's last present.
+EM_JS(void, vandrel_canvas_define_flush, (), {
+  Module.vandrelFlushCanvas = () => {
+    const draw = Module.vandrelDraw;
+    if (!draw || !draw.pending.length) return;
+    draw.requested = false;
+    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, draw.rgba, 800 * 600 * 4), 800, 600);
+    for (const r of draw.pending) Module.vandrelContext.putImageData(image, 0, 0, r.x, r.y, r.w, r.h);
+    draw.pending.length = 0;
+    Module.vandrelFrames = (Module.vandrelFrames || 0) + 1;
+    if (Module.vandrelOnPresent) Module.vandrelOnPresent();
+  };
 });
 EM_JS(void, vandrel_canvas_point, (double client_x, double client_y, int* x, int* y), {
   const r = document.getElementById('screen').getBoundingClientRect();
@@ -38,6 +52,7 @@ bool WebDisplay::Open(std::string* error) {
     if (error != nullptr) *error = "the page has no canvas to draw on";
     return false;
   }
+  vandrel_canvas_define_flush();
   emscripten_set_canvas_element_size(kCanvas, Framebuffer::kWidth, Framebuffer::kHeight);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false,
                                  [](int type, const EmscriptenUiEvent* e, void* self) -> EM_BOOL {
@@ -91,7 +106,6 @@ void WebDisplay::Present(const Framebuffer& fb, const std::vector<Rect>& changed
     vandrel_canvas_put(rgba_.data(), r.x, r.y, r.w, r.h);
   }
   first_frame_ = false;
-  vandrel_presented();
 }
 
 void WebDisplay::ToScreen(double client_x, double client_y, int* x, int* y) {

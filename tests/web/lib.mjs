@@ -69,6 +69,8 @@ export async function startGame(page) {
 // The canvas's own 800 x 600 pixels, RGBA.
 export async function canvasPixels(page) {
   const data = await page.evaluate(() => {
+    // What the game presented last, whether or not the next display refresh has drawn it yet.
+    if (window.Module && Module.vandrelFlushCanvas) Module.vandrelFlushCanvas();
     const c = document.getElementById('screen');
     const bytes = c.getContext('2d').getImageData(0, 0, 800, 600).data;
     let s = '';

@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
     } else if (verb == "snap") {
       std::string name;
       words >> name;
+      // The page draws what changed at once; the headless loop may still hold it for the next
+      // frame's deadline.
+      h.program.loop.PresentNow();
       std::ofstream file(out + "/" + name + ".rgba", std::ios::binary);
       for (uint32_t argb : h.backend.presented().pixels) {
         const char rgba[4] = {static_cast<char>(argb >> 16), static_cast<char>(argb >> 8),
