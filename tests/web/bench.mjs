@@ -57,18 +57,34 @@ function browserTicks(profile) {
   return procs.filter((p) => inTree.has(p.pid)).reduce((s, p) => s + p.ticks, 0);
 }
 
+// The CPU of the browser's processes over ms while the page at query runs.
+async function cpuOver(b, ms) {
+  const t0 = browserTicks(b.profile);
+  const w0 = Date.now();
+  await new Promise((r) => setTimeout(r, ms));
+  return ((browserTicks(b.profile) - t0) / hz) / ((Date.now() - w0) / 1000);
+}
+
+// The browser's own floor: a canvas changed once per display refresh, and a bare 5 ms timer.
+const floor = {};
+for (const mode of ['frames', 'timer']) {
+  const fb = await launch(new URL('./floor', import.meta.url).pathname);
+  await openPage(fb, `?${mode}`);
+  await new Promise((r) => setTimeout(r, 1500));
+  floor[mode] = await cpuOver(fb, 8000);
+  await fb.close();
+}
+
 const b = await launch(site);
 const { page } = await openPage(b, '?probe');
 await page.waitForFunction(() => window.Module && Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
 await page.click('#start');
 await new Promise((r) => setTimeout(r, 1500));
-const t0 = browserTicks(b.profile);
-const w0 = Date.now();
-await new Promise((r) => setTimeout(r, 8000));
-const cpu = ((browserTicks(b.profile) - t0) / hz) / ((Date.now() - w0) / 1000);
+const cpu = await cpuOver(b, 8000);
 await page.waitForFunction(() => Module.vandrelProbeResult, null, { timeout: 30000 });
 const p = await page.evaluate(() => Module.vandrelProbeResult);
 await b.close();
 console.log(`step timer at 5 ms in the page: ${p.stepsPerSecond.toFixed(2)} steps/s (${(100 * (p.stepsPerSecond - 200) / 200).toFixed(2)} % off) over ${p.steps} steps (target 200 +- 0.5 %)`);
 console.log(`step lateness p50 / p99 / max: ${p.p50Us.toFixed(0)} / ${p.p99Us.toFixed(0)} / ${p.maxUs.toFixed(0)} us (target p99 under 4000 us)`);
 console.log(`CPU of the browser's processes in a 4-player round: ${(100 * cpu).toFixed(1)} % of a core (target under 15 %)`);
+console.log(`the browser's own floor here: a canvas changed once per display refresh ${(100 * floor.frames).toFixed(1)} %, a bare 5 ms timer ${(100 * floor.timer).toFixed(1)} % of a core`);
