@@ -33,6 +33,7 @@ Form6::Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
     items.Add(item.layout, [this, player] { ChoosePlayer(player); });
   }
   items.Add(platform::StackedItem(kBackItem, "Back to ConfigMenu"), [this] { BackToConfigMenu(); });
+  items.back_item = kBackItem;
 }
 
 void Form6::ChoosePlayer(int player) {

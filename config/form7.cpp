@@ -69,6 +69,10 @@ Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
     key_boxes_[slot - 1] = &window.Add<platform::Label>(kKeyBoxes[slot - 1], "", KeyBoxStyle());
   // The selected direction stays as the selection painted it: the hover passes it by.
   items.held_item = [this] { return DirectionItemOf(SelectedSlot); };
+  items.back_item = kBackItem;
+  // A capture polls the whole keyboard: the arrows, Enter and Esc must not steer the panel too
+  // (docs/quirks.md).
+  items.keys_taken = [this] { return SelectedSlot != 0; };
 }
 
 void Form7::OpenFor(int player) {

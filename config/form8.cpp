@@ -54,20 +54,32 @@ Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
       config_file_(config_file),
       options_menu_(options_menu),
       save_note_(window, items, kSaveItem) {
-  window.Add<platform::Label>(Rect{24, 16, 265, 17}, "Game Speed:",
-                              platform::PanelLabelStyle(platform::Align::Left));  // Label5
-  window.Add<platform::Label>(Rect{24, 80, 265, 17}, "Game A.I.:",
-                              platform::PanelLabelStyle(platform::Align::Left));  // Label8
-  window.Add<platform::Label>(Rect{24, 144, 265, 17},
-                              "Computer riders:", platform::PanelLabelStyle(platform::Align::Left));
+  row_titles[0] = &window.Add<platform::Label>(  // Label5
+      Rect{24, 16, 265, 17}, "Game Speed:", platform::PanelLabelStyle(platform::Align::Left));
+  row_titles[1] = &window.Add<platform::Label>(  // Label8
+      Rect{24, 80, 265, 17}, "Game A.I.:", platform::PanelLabelStyle(platform::Align::Left));
+  row_titles[2] = &window.Add<platform::Label>(
+      Rect{24, 144, 265, 17}, "Computer riders:", platform::PanelLabelStyle(platform::Align::Left));
   for (const EndText& end : kEndTexts) {
     window.Add<platform::Shape>(end.box, platform::kItemFillNormal, platform::kItemBorder);
     window.Add<platform::Label>(end.label, end.text, platform::PanelLabelStyle());
+  }
+  // For the keys, each bar's row is a stop above the two items: its title lights up, and Left
+  // and Right move the bar one step, as its arrows do.
+  for (int row = 0; row < 3; ++row) {
+    platform::HScrollBar* bar = row == 0 ? &HScroll1 : row == 1 ? &HScroll2 : &HScroll3;
+    platform::Label* title = row_titles[row];
+    items.AddKeyRow({[title](bool lit) {
+                       title->SetTextColor(lit ? platform::kItemTextHighlighted
+                                               : platform::kItemTextNormal);
+                     },
+                     [bar](int delta) { bar->Step(delta); }});
   }
   items.Add(BelowTheRiders(platform::HalfItem(kBackItem, 0, 3, "Back to Config")),
             [this] { BackToConfig(); });
   items.Add(BelowTheRiders(platform::HalfItem(kSaveItem, 1, 3, "Save Config")),
             [this] { SaveConfig(); });
+  items.back_item = kBackItem;
 }
 
 void Form8::ShowSettings(const GameSettings& settings) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "config/save_failure_note.h"
 #include "model/settings.h"
 #include "platform/label.h"
@@ -43,6 +45,9 @@ class Form8 {
   platform::HScrollBar& HScroll1;  // speed, ms per round step: 5 fast to 20 slow
   platform::HScrollBar& HScroll2;  // A.I. level: 1 smart to 5 dump
   platform::HScrollBar& HScroll3;  // computer riders: 0 none to 3
+  // The bars' titles, "Game Speed:" (Label5), "Game A.I.:" (Label8), "Computer riders:": a
+  // title turns yellow while the keys have its bar's row highlighted.
+  std::array<platform::Label*, 3> row_titles{};
 
  private:
   void SaveConfig();

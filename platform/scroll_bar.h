@@ -25,6 +25,8 @@ class HScrollBar : public Control {
   int Value() const { return value_; }
   // A value outside min to max is refused (the value stays) and reported false.
   bool SetValue(int value);
+  // One step as a press on an arrow gives (-1 left, +1 right), kept within min to max.
+  void Step(int delta);
 
   Layer layer() const override { return Layer::Windowed; }
   void Draw(DrawContext& ctx) const override;
@@ -39,7 +41,6 @@ class HScrollBar : public Control {
  private:
   int TrackLeft() const { return Bounds().x + kArrowWidth; }
   int TrackWidth() const { return Bounds().w - 2 * kArrowWidth; }
-  void Step(int delta);
   void RepeatTick();
 
   int min_, max_, value_;

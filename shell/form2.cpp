@@ -24,6 +24,7 @@ Form2::Form2(platform::Screen& screen, platform::Backend& backend,
             [this] { OpenMultiPlayer(); });
   items.Add(platform::StackedItem(kOptionsItem, "Config Game Options"), [this] { OpenOptions(); });
   items.Add(platform::StackedItem(kTerminateItem, "Terminate Game"), [this] { TerminateGame(); });
+  // No back item: Esc here does nothing, so nobody ends the game by accident.
   // The watcher runs from the moment the panel exists; it acts only once the end is asked for,
   // so until then the loop need not wake for it. Every sound of the panel's channel arms it.
   Timer1.idle = [this] { return !ExitRequested; };

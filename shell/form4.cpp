@@ -21,6 +21,7 @@ Form4::Form4(platform::Screen& screen, platform::SoundChannel& panel_channel,
   items.Add(platform::StackedItem(kNetworkItem, "Config Network Options"),
             [this] { NetworkOptions(); });
   items.Add(platform::StackedItem(kBackItem, "Back to StartMenu"), [this] { BackToStartMenu(); });
+  items.back_item = kBackItem;
 }
 
 void Form4::OpenControlOptions() {

@@ -16,6 +16,7 @@ Form5::Form5(platform::Screen& screen, platform::SoundChannel& panel_channel, Ga
   items.Add(platform::StackedItem(kThreePlayerItem, "3 Player Game"), [this] { StartGame(3); });
   items.Add(platform::StackedItem(kFourPlayerItem, "4 Player Game"), [this] { StartGame(4); });
   items.Add(platform::StackedItem(kBackItem, "Back to StartMenu"), [this] { BackToStartMenu(); });
+  items.back_item = kBackItem;
 }
 
 void Form5::StartGame(int player_count) {

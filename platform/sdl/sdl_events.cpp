@@ -27,6 +27,22 @@ int CharCode(const SDL_Keysym& key) {
   return 0;
 }
 
+// The menus' moves of the arrow keys; the held-key state that steers riders is read apart.
+std::optional<Nav> NavOf(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP:
+      return Nav::Up;
+    case SDLK_DOWN:
+      return Nav::Down;
+    case SDLK_LEFT:
+      return Nav::Left;
+    case SDLK_RIGHT:
+      return Nav::Right;
+    default:
+      return std::nullopt;
+  }
+}
+
 InputEvent Of(InputEvent::Type type) {
   InputEvent ev;
   ev.type = type;
@@ -93,6 +109,12 @@ TranslatedEvent EventTranslator::Translate(const SDL_Event& e, const WindowFacts
       return {ev, request};
     }
     case SDL_KEYDOWN:
+      // A held arrow walks on through a menu at the keyboard's own repeat rate.
+      if (const std::optional<Nav> nav = NavOf(e.key.keysym.sym)) {
+        ev.type = InputEvent::Type::Navigate;
+        ev.nav = *nav;
+        return {ev};
+      }
       // Auto-repeat is no new press.
       if (e.key.repeat != 0) return {};
       if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT) != 0) {

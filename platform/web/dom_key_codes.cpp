@@ -154,4 +154,12 @@ int CharCodeFromDomKey(std::string_view key, std::string_view dom_code) {
   return 0;
 }
 
+std::optional<Nav> NavFromDomCode(std::string_view dom_code) {
+  if (dom_code == "ArrowUp") return Nav::Up;
+  if (dom_code == "ArrowDown") return Nav::Down;
+  if (dom_code == "ArrowLeft") return Nav::Left;
+  if (dom_code == "ArrowRight") return Nav::Right;
+  return std::nullopt;
+}
+
 }  // namespace platform::web

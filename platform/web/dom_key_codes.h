@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "platform/pads.h"
 
 namespace platform::web {
 
@@ -21,5 +24,8 @@ uint8_t KeyCodeFromDomCode(std::string_view dom_code);
 // The character code a key press gives the focused panel (32 Space, 27 Esc, 13 Enter, 8 Back,
 // 9 Tab, else the unshifted printable character), from KeyboardEvent.key and .code; 0 for none.
 int CharCodeFromDomKey(std::string_view key, std::string_view dom_code);
+
+// The menu move of an arrow key's KeyboardEvent.code; nothing for any other key.
+std::optional<Nav> NavFromDomCode(std::string_view dom_code);
 
 }  // namespace platform::web

@@ -77,6 +77,14 @@ std::optional<InputEvent> WebInput::Pop() {
 bool WebInput::OnKey(bool down, const char* dom_code, const char* key, bool repeat) {
   const uint8_t code = KeyCodeFromDomCode(dom_code);
   if (code != 0) keys_[code] = down ? 0x80 : 0;
+  // The arrows also walk the menus, repeats included; the held state above still steers.
+  if (down) {
+    if (const std::optional<Nav> nav = NavFromDomCode(dom_code)) {
+      InputEvent ev{InputEvent::Type::Navigate};
+      ev.nav = *nav;
+      Push(ev);
+    }
+  }
   // A held key's repeats are no new presses.
   if (down && !repeat) {
     if (const int char_code = CharCodeFromDomKey(key, dom_code); char_code != 0)

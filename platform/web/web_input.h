@@ -9,7 +9,8 @@ namespace platform::web {
 
 // The page's keyboard and mouse. Keys are held by KeyboardEvent.code, mapped to key codes, and
 // the browser's own use of every mapped key (scrolling, find, help) is prevented while the game
-// runs; a key press also queues its character for the focused panel. The mouse is read through
+// runs; a key press also queues its character for the focused panel, and an arrow key (repeats
+// too) a menu move. The mouse is read through
 // the canvas's scaling: moves and presses over the screen, and the release of a press wherever
 // it happens. Each new event wakes the waiting game.
 class WebInput {

@@ -99,6 +99,17 @@ std::string Describe(const TranslatedEvent& t) {
       case InputEvent::Type::Expose:
         s = "expose";
         break;
+      case InputEvent::Type::Navigate: {
+        static constexpr const char* kNames[] = {"up", "down", "left", "right"};
+        s = std::string("nav ") + kNames[static_cast<int>(ev->nav)];
+        break;
+      }
+      case InputEvent::Type::PadButton:
+        s = "pad " + std::to_string(static_cast<int>(ev->button));
+        break;
+      case InputEvent::Type::PadsChanged:
+        s = "pads";
+        break;
     }
   }
   if (t.request == WindowRequest::kTakeFocus) s += " +focus";
@@ -146,6 +157,14 @@ std::vector<Case> Cases() {
         Key(SDLK_DELETE), Key(SDLK_F1), Key(SDLK_LSHIFT)},
        {"key 32", "-", "key 27", "key 13", "key 13", "key 8", "key 9", "key 97", "key 96", "-", "-",
         "-"}},
+      {"the arrow keys walk the menus, their repeats too, and Enter and Esc stay key presses",
+       false,
+       {Key(SDLK_UP), Key(SDLK_DOWN), Key(SDLK_LEFT), Key(SDLK_RIGHT),
+        Key(SDLK_DOWN, KMOD_NONE, 1), Key(SDLK_RIGHT, KMOD_NONE, 1), Key(SDLK_RETURN),
+        Key(SDLK_RETURN, KMOD_NONE, 1), Key(SDLK_KP_ENTER), Key(SDLK_ESCAPE),
+        Key(SDLK_ESCAPE, KMOD_NONE, 1), Key(SDLK_KP_8), Key(SDLK_HOME)},
+       {"nav up", "nav down", "nav left", "nav right", "nav down", "nav right", "key 13", "-",
+        "key 13", "key 27", "-", "-", "-"}},
       {"Alt+F4, closing the window and SDL's quit end the game; F4 alone does not",
        false,
        {Key(SDLK_F4, KMOD_LALT), Key(SDLK_F4, KMOD_RALT), Key(SDLK_F4),

@@ -1,6 +1,6 @@
 #pragma once
-// Drives the menus of a headless program the way a player would: with the pointer, on the
-// manual clock.
+// Drives the menus of a headless program the way a player would: with the pointer, or with the
+// keys and a pad, on the manual clock.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,6 +64,27 @@ class StartedProgram : public testing_support::HeadlessProgram {
     const platform::Shape& box = items.Item(number).box;
     const platform::Window& w = box.window();
     MouseMove(w.Left() + box.Bounds().x, w.Top() + box.Bounds().y + box.Bounds().h / 2);
+  }
+
+  // An arrow key (or the D-pad), a pad button of the pad in seat 1.
+  void Nav(platform::Nav nav) {
+    backend.Navigate(nav);
+    program.RunFor(0);
+  }
+  void Pad(platform::PadButton button) {
+    backend.PressPadButton(1, button);
+    program.RunFor(0);
+  }
+  // Walks the highlight to an item with Down, else Up, alone: no pointer.
+  void KeyTo(platform::MenuItems& items, int number) {
+    for (int i = 0; i < 8 && items.HoverItem != number; ++i) Nav(platform::Nav::Down);
+    for (int i = 0; i < 8 && items.HoverItem != number; ++i) Nav(platform::Nav::Up);
+    EXPECT_EQ(items.HoverItem, number) << "item " << number << " is out of the keys' reach";
+  }
+  // Chooses an item by the keys alone: to it, then Enter.
+  void ChooseByKeys(platform::MenuItems& items, int number) {
+    KeyTo(items, number);
+    KeyPress(platform::MenuItems::kEnter);
   }
 
   // The mixer channel of FormN's own sounds.

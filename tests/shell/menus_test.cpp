@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "menu_test_driver.h"
@@ -51,19 +52,9 @@ platform::MenuItems& Items(Program& p, int form) {
   }
 }
 
-class Navigation : public ::testing::TestWithParam<NavCase> {};
-
-TEST_P(Navigation, ShowsTheNextPanelAfterItsSound) {
-  const NavCase& c = GetParam();
-  StartedProgram h;
+// What choosing the item of c did, however it was chosen.
+void ExpectTheItemsAction(StartedProgram& h, const NavCase& c, const GameSettings& settings_before) {
   Program& p = h.program;
-  for (const Step& s : c.path) h.ClickItem(Items(p, s.form), s.item);
-  ASSERT_TRUE(Panel(p, c.click.form).Visible());
-  const GameSettings settings_before = p.settings;
-  h.audio().ClearLog();
-
-  h.ClickItem(Items(p, c.click.form), c.click.item);
-
   EXPECT_TRUE(Panel(p, c.shows).Visible());
   EXPECT_EQ(p.screen.Focus(), &Panel(p, c.shows));
   EXPECT_FALSE(Panel(p, c.click.form).Visible());
@@ -78,14 +69,56 @@ TEST_P(Navigation, ShowsTheNextPanelAfterItsSound) {
   EXPECT_EQ(p.settings, settings_before);
 }
 
+class Navigation : public ::testing::TestWithParam<NavCase> {};
+
+TEST_P(Navigation, ShowsTheNextPanelAfterItsSound) {
+  const NavCase& c = GetParam();
+  StartedProgram h;
+  Program& p = h.program;
+  for (const Step& s : c.path) h.ClickItem(Items(p, s.form), s.item);
+  ASSERT_TRUE(Panel(p, c.click.form).Visible());
+  const GameSettings settings_before = p.settings;
+  h.audio().ClearLog();
+
+  h.ClickItem(Items(p, c.click.form), c.click.item);
+
+  ExpectTheItemsAction(h, c, settings_before);
+}
+
+// The same table by the keys alone: the arrows to each item on the way, then Enter or pad A.
+enum class Choose { kEnter, kPadA };
+
+class KeyNavigation : public ::testing::TestWithParam<std::tuple<NavCase, Choose>> {};
+
+TEST_P(KeyNavigation, EnterAndPadADoWhatTheClickDoes) {
+  const auto& [c, choose] = GetParam();
+  StartedProgram h;
+  Program& p = h.program;
+  for (const Step& s : c.path) h.ChooseByKeys(Items(p, s.form), s.item);
+  ASSERT_TRUE(Panel(p, c.click.form).Visible());
+  platform::MenuItems& items = Items(p, c.click.form);
+  h.KeyTo(items, c.click.item);
+  const GameSettings settings_before = p.settings;
+  h.audio().ClearLog();
+
+  if (choose == Choose::kEnter)
+    h.KeyPress(platform::MenuItems::kEnter);
+  else
+    h.Pad(platform::PadButton::A);
+
+  ExpectTheItemsAction(h, c, settings_before);
+  // As with a click, the item chosen stays the highlighted one.
+  EXPECT_EQ(items.HoverItem, c.click.item);
+  EXPECT_EQ(menu_testing::HighlightedItem(items), c.click.item);
+}
+
 const Step kToOptions{2, Form2::kOptionsItem};
 const Step kToMulti{2, Form2::kMultiPlayerItem};
 const Step kToKeys{4, Form4::kControlItem};
 const Step kToSpeed{4, Form4::kSpeedItem};
 
-INSTANTIATE_TEST_SUITE_P(
-    Menus, Navigation,
-    ::testing::Values(
+std::vector<NavCase> NavCases() {
+  return {
         NavCase{
             "SinglePlayerGame", {}, {2, Form2::kSinglePlayerItem}, 3, sounds::kMatchStart, 1, 1},
         NavCase{"MultiPlayerMenu", {}, {2, Form2::kMultiPlayerItem}, 5, sounds::kConfig},
@@ -125,8 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
                 {kToOptions, kToKeys, {6, Form6::kPlayer2Item}},
                 {7, Form7::kSaveItem},
                 6,
-                sounds::kBack}),
-    [](const auto& info) { return std::string(info.param.name); });
+                sounds::kBack}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, Navigation, ::testing::ValuesIn(NavCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Menus, KeyNavigation,
+                         ::testing::Combine(::testing::ValuesIn(NavCases()),
+                                            ::testing::Values(Choose::kEnter, Choose::kPadA)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == Choose::kEnter ? "ByEnter"
+                                                                             : "ByPadA");
+                         });
 
 TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
   StartedProgram h;

@@ -144,6 +144,33 @@ describe('the page', () => {
     assert.notEqual(changed.frames, select.frames);
   });
 
+  test('the arrow keys highlight a menu item as the pointer does; Enter chooses, Esc goes back', async () => {
+    const { page } = await openPage(browser);
+    await startGame(page);
+    const normal = await startMenuUp(page);
+    const plays = () => page.evaluate(() => Module.vandrelAudio.plays.length);
+    const before = await plays();
+    await page.keyboard.press('ArrowDown');
+    await untilChanged(page, 'the highlight by the keys', kItemBox, normal);
+    const byKeys = await steadyRegion(page, kItemBox);
+    await until('the hover sound', async () => (await plays()) === before + 1);
+    // The pointer onto the same item: already highlighted, the same pixels and no new sound.
+    await move(page, kItems.first);
+    assert.ok((await steadyRegion(page, kItemBox)).equals(byKeys));
+    assert.equal(await plays(), before + 1);
+
+    // Down to "Start MultiPlayer Game", Enter: the multiplayer menu, nothing highlighted there;
+    // Escape: back to the start menu, where the second item is still highlighted.
+    await page.keyboard.press('ArrowDown');
+    const second = { ...kItemBox, y: kItemBox.y + 40 };
+    const lit = await untilChanged(page, 'the second item highlighted', second, normal);
+    await page.keyboard.press('Enter');
+    await untilChanged(page, 'the multiplayer menu', second, lit);
+    await page.keyboard.press('Escape');
+    await until('the start menu again', async () =>
+      region(await canvasPixels(page), second).equals(region(lit, second)));
+  });
+
   test('"Terminate Game" ends on the closing screen, which offers another game', async () => {
     const { page } = await openPage(browser);
     await startGame(page);
