@@ -70,9 +70,19 @@ Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
   // The selected direction stays as the selection painted it: the hover passes it by.
   items.held_item = [this] { return DirectionItemOf(SelectedSlot); };
   items.back_item = kBackItem;
-  // A capture polls the whole keyboard: the arrows, Enter and Esc must not steer the panel too
-  // (docs/quirks.md).
+  // A capture polls the whole keyboard: the arrows are captured, so they must not steer the
+  // panel too (docs/quirks.md).
   items.keys_taken = [this] { return SelectedSlot != 0; };
+  // Enter and Esc can never be captured, so at the keyboard they end a capture; the panel stays.
+  window.on_key_press = [this, menu_keys = window.on_key_press](int char_code) {
+    const bool ends_capture = char_code == platform::MenuItems::kEnter ||
+                              char_code == platform::MenuItems::kEsc;
+    if (SelectedSlot != 0 && ends_capture) {
+      EndCaptureByKey();
+      return;
+    }
+    menu_keys(char_code);
+  };
 }
 
 void Form7::OpenFor(int player) {
@@ -115,6 +125,14 @@ void Form7::CaptureKey(uint8_t slot) {
 void Form7::EndCapture() {
   Timer1.SetEnabled(false);
   SelectedSlot = 0;
+}
+
+void Form7::EndCaptureByKey() {
+  const int direction = DirectionItemOf(SelectedSlot);
+  EndCapture();
+  // The direction just set is highlighted as the keys' own place, to walk on from.
+  items.Reset();
+  items.Hover(direction);
 }
 
 void Form7::SaveConfig() {

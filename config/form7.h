@@ -70,6 +70,8 @@ class Form7 {
  private:
   void SelectDirection(int slot);
   void EndCapture();
+  // Enter or Esc during a capture: it ends, and the keys steer the panel again.
+  void EndCaptureByKey();
   void SaveConfig();
   void BackToConfig();
 

@@ -524,42 +524,61 @@ TEST(MenuKeys, TheKeysLeavingAFailedSaveTakeItsNoteAway) {
   EXPECT_EQ(save.Text(), "Save Config");
 }
 
-// While the key panel captures, the keyboard is the capture's alone: arrows, Enter and Esc
-// move, click and leave nothing, and an arrow pressed is captured like any listed key.
-TEST(MenuKeys, TheKeyCaptureKeepsTheKeyboard) {
+// While the key panel captures, the arrows are the capture's: they move nothing and are captured
+// like any listed key. Enter or Esc, which no capture can take, ends it and the panel stays; a
+// pad's B leaves as "Back to Config" does.
+TEST(MenuKeys, TheKeyCaptureKeepsTheArrowsAndEnterOrEscEndsIt) {
+  for (int key : {kEnter, kEsc}) {
+    SCOPED_TRACE(key);
+    StartedProgram h;
+    OpenByKeys(h, 7);
+    Form7& form7 = h.form7();
+    h.ChooseByKeys(form7.items, Form7::kUpItem);
+    ASSERT_EQ(form7.SelectedSlot, KeyMod::kSlotUp);
+    ASSERT_TRUE(form7.Timer1.Enabled());
+    h.audio().ClearLog();
+
+    constexpr uint8_t kDownArrow = 208;
+    h.backend.SetKey(kDownArrow, true);  // held while its press arrives
+    h.Nav(Nav::Down);
+    h.Run(5);
+    h.backend.SetKey(kDownArrow, false);
+    for (Nav nav : {Nav::Up, Nav::Left, Nav::Right, Nav::Down}) h.Nav(nav);
+    h.Run(5);
+    EXPECT_EQ(form7.items.HoverItem, Form7::kUpItem);
+    EXPECT_EQ(form7.items.Item(Form7::kUpItem).box.Fill(), Form7::kSelectedFill);
+    EXPECT_EQ(form7.SelectedSlot, KeyMod::kSlotUp);
+    EXPECT_EQ(Plays(h), 0);
+    EXPECT_EQ(form7.KeyBox(KeyMod::kSlotUp).Text(), "Down");
+    EXPECT_EQ(h.program.settings.KeysOf(2)[KeyMod::kSlotUp], kDownArrow);
+
+    h.KeyPress(key);
+    EXPECT_EQ(form7.SelectedSlot, 0);
+    EXPECT_FALSE(form7.Timer1.Enabled());
+    EXPECT_TRUE(form7.window.Visible());
+    EXPECT_EQ(form7.items.HoverItem, Form7::kUpItem);
+    EXPECT_EQ(form7.items.Item(Form7::kUpItem).box.Fill(), platform::kItemFillHighlighted);
+    EXPECT_EQ(h.program.settings.KeysOf(2)[KeyMod::kSlotUp], kDownArrow);
+    // The arrows steer the panel again: down the left column to "Back to Config", then out.
+    h.Nav(Nav::Down);
+    EXPECT_NE(form7.items.HoverItem, Form7::kUpItem);
+    h.KeyPress(kEsc);
+    EXPECT_TRUE(h.form6().window.Visible());
+  }
+}
+
+TEST(MenuKeys, APadsBLeavesTheKeyPanelMidCapture) {
   StartedProgram h;
   OpenByKeys(h, 7);
   Form7& form7 = h.form7();
   h.ChooseByKeys(form7.items, Form7::kUpItem);
   ASSERT_EQ(form7.SelectedSlot, KeyMod::kSlotUp);
-  ASSERT_TRUE(form7.Timer1.Enabled());
   h.audio().ClearLog();
-
-  constexpr uint8_t kDownArrow = 208;
-  h.backend.SetKey(kDownArrow, true);  // held while its press arrives
-  h.Nav(Nav::Down);
-  h.Run(5);
-  h.backend.SetKey(kDownArrow, false);
-  for (Nav nav : {Nav::Up, Nav::Left, Nav::Right, Nav::Down}) h.Nav(nav);
-  h.KeyPress(kEnter);
-  h.KeyPress(kEsc);
-  h.Run(5);
-
-  EXPECT_EQ(form7.items.HoverItem, Form7::kUpItem);
-  EXPECT_EQ(form7.items.Item(Form7::kUpItem).box.Fill(), Form7::kSelectedFill);
-  EXPECT_EQ(form7.SelectedSlot, KeyMod::kSlotUp);
-  EXPECT_TRUE(form7.window.Visible());
-  EXPECT_EQ(Plays(h), 0);
-  EXPECT_EQ(form7.KeyBox(KeyMod::kSlotUp).Text(), "Down");
-  EXPECT_EQ(h.program.settings.KeysOf(2)[KeyMod::kSlotUp], kDownArrow);
-
-  // A pad is no keyboard: B still leaves, and ends the capture as "Back to Config" does.
   h.Pad(PadButton::B);
   EXPECT_TRUE(h.form6().window.Visible());
   EXPECT_EQ(form7.SelectedSlot, 0);
   EXPECT_FALSE(form7.Timer1.Enabled());
   EXPECT_EQ(h.audio().PlayCount(sounds::kBack, StartedProgram::PanelChannel(7)), 1);
-  // The keys steer the panels again.
   h.KeyPress(kEsc);
   EXPECT_TRUE(h.form4().window.Visible());
 }
