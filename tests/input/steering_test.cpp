@@ -23,7 +23,8 @@ class SteeringTest : public ::testing::Test {
     return {
         p.keyboards, p.KeyTable,
         p.settings,  r.form1.Runner,
-        r.round,     {&p.TurnChannel(1), &p.TurnChannel(2), &p.TurnChannel(3), &p.TurnChannel(4)}};
+        r.round,     {&p.TurnChannel(1), &p.TurnChannel(2), &p.TurnChannel(3), &p.TurnChannel(4)},
+        p.gamepads};
   }
   // One poll of player p's keys with the given keys held; returns the Direction it leaves.
   uint8_t Steer(int p, uint8_t direction, std::initializer_list<uint8_t> held) {
