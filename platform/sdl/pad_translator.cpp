@@ -2,60 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 namespace platform::sdl {
-
-uint8_t StickHeld(int16_t x, int16_t y) {
-  const int ax = std::abs(static_cast<int>(x));
-  const int ay = std::abs(static_cast<int>(y));
-  if (ax >= ay) {
-    if (ax <= kStickDeadZone) return 0;
-    return NavBit(x < 0 ? Nav::Left : Nav::Right);
-  }
-  if (ay <= kStickDeadZone) return 0;
-  return NavBit(y < 0 ? Nav::Up : Nav::Down);
-}
-
-uint8_t HeldOf(const PadReading& pad) {
-  uint8_t held = StickHeld(pad.stick_x, pad.stick_y);
-  if (pad.up) held |= NavBit(Nav::Up);
-  if (pad.down) held |= NavBit(Nav::Down);
-  if (pad.left) held |= NavBit(Nav::Left);
-  if (pad.right) held |= NavBit(Nav::Right);
-  return held;
-}
-
-int PadTranslator::Join(int32_t instance) {
-  if (int seat = SeatOf(instance)) return seat;
-  for (int i = 0; i < kPadSeats; ++i) {
-    if (seats_[i]) continue;
-    seats_[i] = instance;
-    // A new pad starts from a stick at rest.
-    stick_x_[i] = stick_y_[i] = 0;
-    stick_held_[i] = 0;
-    return i + 1;
-  }
-  return 0;
-}
-
-int PadTranslator::Leave(int32_t instance) {
-  const int seat = SeatOf(instance);
-  if (seat != 0) seats_[seat - 1].reset();
-  return seat;
-}
-
-int PadTranslator::SeatOf(int32_t instance) const {
-  for (int i = 0; i < kPadSeats; ++i)
-    if (seats_[i] == instance) return i + 1;
-  return 0;
-}
-
-bool PadTranslator::AnySeated() const {
-  for (const auto& s : seats_)
-    if (s) return true;
-  return false;
-}
 
 namespace {
 
@@ -66,19 +13,12 @@ InputEvent NavigateEvent(Nav nav) {
   return ev;
 }
 
-// The move of one set NavBit.
-Nav NavOf(uint8_t bit) {
-  for (Nav n : {Nav::Up, Nav::Down, Nav::Left, Nav::Right})
-    if (bit == NavBit(n)) return n;
-  return Nav::Up;
-}
-
 }  // namespace
 
 std::optional<InputEvent> PadTranslator::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERBUTTONDOWN: {
-      const int seat = SeatOf(e.cbutton.which);
+      const int seat = seating_.SeatOf(e.cbutton.which);
       if (seat == 0) return std::nullopt;
       InputEvent ev;
       ev.type = InputEvent::Type::PadButton;
@@ -96,7 +36,7 @@ std::optional<InputEvent> PadTranslator::Translate(const SDL_Event& e) {
       }
     }
     case SDL_CONTROLLERAXISMOTION: {
-      const int seat = SeatOf(e.caxis.which);
+      const int seat = seating_.SeatOf(e.caxis.which);
       if (seat == 0) return std::nullopt;
       const int i = seat - 1;
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
@@ -106,13 +46,9 @@ std::optional<InputEvent> PadTranslator::Translate(const SDL_Event& e) {
       } else {
         return std::nullopt;
       }
-      // One move per push: a stick held out does not repeat, and drifting within one direction
-      // moves nothing.
-      const uint8_t held = StickHeld(stick_x_[i], stick_y_[i]);
-      const uint8_t before = stick_held_[i];
-      stick_held_[i] = held;
-      if (held == 0 || held == before) return std::nullopt;
-      return NavigateEvent(NavOf(held));
+      if (std::optional<Nav> nav = seating_.StickMoved(seat, StickHeld(stick_x_[i], stick_y_[i])))
+        return NavigateEvent(*nav);
+      return std::nullopt;
     }
     default:
       return std::nullopt;

@@ -55,7 +55,7 @@ std::optional<InputEvent> SdlPads::Handle(const SDL_Event& e) {
       return changed;
     }
     case SDL_CONTROLLERDEVICEREMOVED: {
-      const int seat = translator_.Leave(e.cdevice.which);
+      const int seat = translator_.seating().Leave(e.cdevice.which);
       if (seat == 0) return std::nullopt;
       SDL_GameControllerClose(controllers_[seat - 1]);
       controllers_[seat - 1] = nullptr;
@@ -70,12 +70,12 @@ void SdlPads::Seat(int device_index, std::optional<InputEvent>& changed) {
   SDL_GameController* c = SDL_GameControllerOpen(device_index);
   if (c == nullptr) return;
   const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-  if (translator_.SeatOf(instance) != 0) {
+  if (translator_.seating().SeatOf(instance) != 0) {
     // Announced twice: it sits already, and opening it again only counted one more user.
     SDL_GameControllerClose(c);
     return;
   }
-  const int seat = translator_.Join(instance);
+  const int seat = translator_.seating().Join(instance);
   if (seat == 0) {
     // Every seat is taken: a fifth pad is let go and plays no part.
     SDL_GameControllerClose(c);
