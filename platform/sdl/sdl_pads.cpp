@@ -20,6 +20,10 @@ InputEvent PadsChangedEvent() {
 
 void SdlPads::Open() {
   if (open_) return;
+  // The system's own pad drivers serve every common pad, rumble included. SDL's drivers that
+  // talk to USB and Bluetooth pads directly cost the waiting menu about a sixth more CPU even
+  // with no pad there (measured), so they are left out; SDL_JOYSTICK_HIDAPI=1 brings them back.
+  SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
   open_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
