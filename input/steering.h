@@ -24,9 +24,10 @@ struct Steering {
 };
 
 // Turns player p (1 to 4) by the keys of its key map, with "TURN.WAV" on its TurnChannel for
-// each change. A direction the pad in seat p holds counts as the key of that slot held. Slots are tested Right, Down, Left, Up, each seeing the Direction the earlier
-// ones left; a held key for the current Direction ends the evaluation. There is no guard against
-// reversing: that is part of the game (docs/quirks.md).
+// each change. A direction the pad in seat p holds counts as the key of that slot held. Slots
+// are tested Right, Down, Left, Up, each seeing the Direction the earlier ones left; a held key
+// for the current Direction ends the evaluation. There is no guard against reversing: that is
+// part of the game (docs/quirks.md).
 void SteerPlayer(int p, const Steering& steering);
 
 }  // namespace DIModule

@@ -435,9 +435,9 @@ TEST_F(SdlPadsProgramTest, APadStartsAndLeavesThePromptFromAnySeat) {
     SDL_GameControllerButton button;
     bool starts;  // else it goes back to the start menu
   };
-  for (const Case& c : {Case{SDL_CONTROLLER_BUTTON_A, true}, Case{SDL_CONTROLLER_BUTTON_START, true},
-                        Case{SDL_CONTROLLER_BUTTON_B, false},
-                        Case{SDL_CONTROLLER_BUTTON_BACK, false}}) {
+  for (const Case& c :
+       {Case{SDL_CONTROLLER_BUTTON_A, true}, Case{SDL_CONTROLLER_BUTTON_START, true},
+        Case{SDL_CONTROLLER_BUTTON_B, false}, Case{SDL_CONTROLLER_BUTTON_BACK, false}}) {
     for (VirtualPad* pad : {&first, &second}) {
       SCOPED_TRACE(std::string(SDL_GameControllerGetStringForButton(c.button)) + " on pad " +
                    (pad == &first ? "1" : "2"));
