@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/web/web_input.h"
@@ -86,6 +87,9 @@ void WebPads::StopPolling() {
 }
 
 void WebPads::OnConnected(const EmscriptenGamepadEvent& e) {
+  // Only on the standard mapping are the buttons known; another pad plays no part, as SDL leaves
+  // a joystick alone that it knows no game controller mapping for.
+  if (std::strcmp(e.mapping, "standard") != 0) return;
   const int id = static_cast<int>(e.index);
   if (seating_.SeatOf(id) != 0) return;
   const int seat = seating_.Join(id);

@@ -383,9 +383,9 @@ function fakePads() {
     ev.gamepad = pad;
     window.dispatchEvent(ev);
   };
-  state.plug = (index) => {
+  state.plug = (index, mapping = 'standard') => {
     const pad = {
-      id: `fake pad ${index}`, index, connected: true, mapping: 'standard', timestamp: performance.now(),
+      id: `fake pad ${index}`, index, connected: true, mapping, timestamp: performance.now(),
       axes: [0, 0, 0, 0],
       buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
       vibrationActuator: {
@@ -421,7 +421,7 @@ describe('pads', () => {
   const kA = 0;
   const kDpadUp = 12;
   // Where the side panel draws each player's pad mark: a row through its body.
-  const kMarkRow = [[662, 68], [662, 188]];
+  const kMarkRow = [[662, 68], [662, 188], [662, 308]];
   const kPlayer2 = [255, 128, 128];
 
   test('pads seat, steer, start the prompt, rumble and leave; nothing looks at them without one', async () => {
@@ -434,13 +434,19 @@ describe('pads', () => {
     assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), 0, 'no pad, no looking');
     assert.deepEqual(pixelAt(px, ...kMarkRow[0]), [0, 0, 0]);
 
-    // Two pads plugged in at the menu: players 1 and 2, each marked in its colour.
-    await page.evaluate(() => { window.vandrelFakePads.plug(0); window.vandrelFakePads.plug(1); });
+    // A pad the browser has no standard mapping for plays no part; the two after it are players
+    // 1 and 2, each marked in its colour.
+    await page.evaluate(() => {
+      window.vandrelFakePads.plug(2, '');
+      window.vandrelFakePads.plug(0);
+      window.vandrelFakePads.plug(1);
+    });
     px = await until('both marks', async () => {
       const now = await canvasPixels(page);
       return pixelAt(now, ...kMarkRow[0]).join() === kGreen.join() &&
         pixelAt(now, ...kMarkRow[1]).join() === kPlayer2.join() && now;
     });
+    assert.deepEqual(pixelAt(px, ...kMarkRow[2]), [0, 0, 0], 'nobody in seat 3');
 
     // A 2-player game; the second pad's A starts the round from the prompt.
     await click(page, kItems.second);
@@ -481,7 +487,7 @@ describe('pads', () => {
       const now = await canvasPixels(page);
       return pixelAt(now, ...kMarkRow[0]).join() === '0,0,0' && pixelAt(now, ...kMarkRow[1]).join() === kPlayer2.join();
     });
-    await page.evaluate(() => window.vandrelFakePads.unplug(1));
+    await page.evaluate(() => { window.vandrelFakePads.unplug(1); window.vandrelFakePads.unplug(2); });
     await until('the second mark gone', async () => pixelAt(await canvasPixels(page), ...kMarkRow[1]).join() === '0,0,0');
     const looks = await page.evaluate(() => window.vandrelFakePads.looks);
     await new Promise((r) => setTimeout(r, 300));
