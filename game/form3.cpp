@@ -36,6 +36,7 @@ Form3::Form3(platform::Screen& screen, platform::SoundChannel& panel_channel, Fo
   for (const Rect& bar : kFrameBars) window.Add<platform::Shape>(bar, kFrameTeal);
   GS_Timer.on_tick = [this] { CountdownTick(); };
   window.on_key_press = [this](int key) { KeyPress(key); };
+  window.on_pad_button = [this](platform::PadButton button) { PadButtonPress(button); };
   Load();
 }
 
@@ -55,6 +56,19 @@ void Form3::KeyPress(int key) {
     Module2::ResetArena(form1_);
     // The new panel first, then this one hides, so the arena never shows without a panel.
     platform::ShowInsteadOf(start_menu_, window);
+  }
+}
+
+void Form3::PadButtonPress(platform::PadButton button) {
+  switch (button) {
+    case platform::PadButton::A:
+    case platform::PadButton::Start:
+      KeyPress(kSpace);
+      break;
+    case platform::PadButton::B:
+    case platform::PadButton::Back:
+      KeyPress(kEsc);
+      break;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "game/form1.h"
 #include "model/player.h"
 #include "platform/label.h"
+#include "platform/pads.h"
 #include "platform/screen.h"
 #include "platform/sound_channel.h"
 #include "platform/timer.h"
@@ -12,7 +13,7 @@
 
 // The countdown prompt: a small panel over the arena. Space clears the arena, resets the round
 // and counts "Ready!", "3", "2", "1", "GO" at one-second ticks, then hides itself and starts the
-// round timer; Esc goes back to the start menu.
+// round timer; Esc goes back to the start menu. Any pad's A or Start is Space, B or Back Esc.
 class Form3 {
  public:
   static constexpr int kWidth = 309;
@@ -38,6 +39,8 @@ class Form3 {
   void Load();
   // The KeyPress event, with a character code (32 Space, 27 Esc).
   void KeyPress(int key);
+  // A button of any pad: A or Start as Space, B or Back as Esc.
+  void PadButtonPress(platform::PadButton button);
   // The Timer event of GS_Timer.
   void CountdownTick();
 

@@ -74,6 +74,8 @@ void RoundStep::StepRound() {
       player.Alive = false;
       form1_.CrashTimer(p).SetEnabled(true);
       derez_channel_.PlaySound(sounds::kDerez);
+      // The rider's own pad feels its crash; a computer rider's seat has nobody to tell.
+      if (!riders_.Rides(p)) steering_.pads.Rumble(p);
     }
     // The crash pixel takes the crashing player's colour too; outside the field nothing paints.
     form1_.arena.SetPixel(player.x, player.y, LookOf(p).color);

@@ -7,15 +7,17 @@ namespace DIModule {
 namespace {
 
 // The slots in the order they are tested, with the Direction each one selects.
+// The pad's direction that holds the same slot.
 struct SlotTurn {
   int slot;
   uint8_t direction;
+  platform::Nav pad;
 };
 constexpr std::array<SlotTurn, 4> kSlotOrder{{
-    {KeyMod::kSlotRight, kRight},
-    {KeyMod::kSlotDown, kDown},
-    {KeyMod::kSlotLeft, kLeft},
-    {KeyMod::kSlotUp, kUp},
+    {KeyMod::kSlotRight, kRight, platform::Nav::Right},
+    {KeyMod::kSlotDown, kDown, platform::Nav::Down},
+    {KeyMod::kSlotLeft, kLeft, platform::Nav::Left},
+    {KeyMod::kSlotUp, kUp, platform::Nav::Up},
 }};
 
 }  // namespace
@@ -26,6 +28,8 @@ void SteerPlayer(int p, const Steering& steering) {
   // A buffer of this poll's own, on the stack: nothing is allocated per step.
   platform::KeyboardState state;
   steering.keyboards.Poll(p, state);
+  // The pad joins the keys before any slot is tested, so every rule below holds for it alike.
+  const uint8_t pad = steering.pads.Held(p);
 
   const KeyMod::KeyMap& keys = steering.settings.KeysOf(p);
   uint8_t& direction = steering.round.PlayerOf(p).Direction;
@@ -34,7 +38,9 @@ void SteerPlayer(int p, const Steering& steering) {
     // A slot whose entry is not a listed code has no key to test: it is never pressed. For a
     // listed code the table's row 1 holds the code itself, so no text needs reading; the table is
     // only asked about keys that are down, which keeps a step cheap.
-    if (!platform::IsKeyDown(state, entry) || !steering.key_table.IsListed(entry)) continue;
+    const bool by_key = platform::IsKeyDown(state, entry) && steering.key_table.IsListed(entry);
+    const bool by_pad = (pad & platform::NavBit(turn.pad)) != 0;
+    if (!by_key && !by_pad) continue;
     if (direction == turn.direction) {
       // Up is the last slot, so its "already going that way" has nothing left to skip.
       return;

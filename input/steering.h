@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "input/gamepads.h"
 #include "input/key_table.h"
 #include "input/keyboards.h"
 #include "model/player.h"
@@ -19,12 +20,14 @@ struct Steering {
   const platform::Timer& runner;                         // steering works only while a round runs
   RoundModel& round;                                     // each player's Direction
   std::array<platform::SoundChannel*, 4> turn_channels;  // TurnChannel of player 1 to 4
+  const Gamepads& pads;                                  // the pad in each player's seat
 };
 
 // Turns player p (1 to 4) by the keys of its key map, with "TURN.WAV" on its TurnChannel for
-// each change. Slots are tested Right, Down, Left, Up, each seeing the Direction the earlier
-// ones left; a held key for the current Direction ends the evaluation. There is no guard against
-// reversing: that is part of the game (docs/quirks.md).
+// each change. A direction the pad in seat p holds counts as the key of that slot held. Slots
+// are tested Right, Down, Left, Up, each seeing the Direction the earlier ones left; a held key
+// for the current Direction ends the evaluation. There is no guard against reversing: that is
+// part of the game (docs/quirks.md).
 void SteerPlayer(int p, const Steering& steering);
 
 }  // namespace DIModule

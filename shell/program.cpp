@@ -42,9 +42,11 @@ Program::Program(platform::Backend& backend_in)
                                                form1.Runner,
                                                round,
                                                {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3),
-                                                &TurnChannel(4)}},
+                                                &TurnChannel(4)},
+                                               gamepads},
                             computer_riders, LoopChannel(), DerezChannel()),
-                  form2.window) {
+                  form2.window),
+      pad_marks(form1, gamepads) {
   form1.window.on_unload = [this] { Shutdown(); };
   // The startup sequence's last step: the start menu once the startup sound is over.
   form1.ST_Start.on_tick = [this] { shell::StartupTick(*this); };

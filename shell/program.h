@@ -9,10 +9,12 @@
 #include "game/computer_riders.h"
 #include "game/form1.h"
 #include "game/form3.h"
+#include "game/pad_marks.h"
 #include "model/player.h"
 #include "game/rider_seats.h"
 #include "game/round_cycle.h"
 #include "input/key_table.h"
+#include "input/gamepads.h"
 #include "input/keyboards.h"
 #include "platform/backend.h"
 #include "platform/event_loop.h"
@@ -73,6 +75,7 @@ class Program {
   }
 
   DIModule::Keyboards keyboards;
+  DIModule::Gamepads gamepads;
   // The brains of the players who ride by computer, and what choosing a game does with them.
   // Both keep only a reference to the game window until a round or a choice needs it.
   ComputerRiders computer_riders;
@@ -91,6 +94,8 @@ class Program {
   Form8 form8;  // speed and A.I.
   // Runner, the crash timers, Warten and the abort spot of the game window.
   RoundCycle round_cycle;
+  // A mark on the side panel for each seat with a pad.
+  PadMarks pad_marks;
 
  private:
   bool ended_ = false;

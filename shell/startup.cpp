@@ -24,6 +24,7 @@ bool Startup(Program& program) {
     return false;
   }
   program.keyboards.CreateKeyboards(program.backend);
+  program.gamepads.Attach(program.backend);
   form1.window.Show();
   form1.StartupPending = true;
 
@@ -53,6 +54,7 @@ void StartupTick(Program& program) {
 void Shutdown(Program& program) {
   program.backend.RestoreDisplay();
   program.keyboards.ReleaseKeyboards();
+  program.gamepads.Release();
 }
 
 }  // namespace shell

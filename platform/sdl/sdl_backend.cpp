@@ -48,10 +48,13 @@ uint64_t SdlBackend::NowMs() const { return NowUs() / 1000; }
 bool SdlBackend::SetupDisplay(std::string* error) {
   if (!display_->Open(error)) return false;
   audio_->Open();
+  // Pads already plugged in arrive as events, like those plugged in later.
+  pads_.Open();
   return true;
 }
 
 void SdlBackend::RestoreDisplay() {
+  pads_.Close();
   display_->Close();
   events_.Reset();
 }
@@ -121,6 +124,7 @@ bool SdlBackend::NextSdlEvent(uint64_t deadline_ms, SDL_Event& e) {
 }
 
 std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
+  if (SdlPads::IsPadEvent(e)) return pads_.Handle(e);
   const TranslatedEvent t = events_.Translate(
       e, {[this](int wx, int wy, int* x, int* y) { display_->ToScreen(wx, wy, x, y); },
           display_->OwnsFocus()});

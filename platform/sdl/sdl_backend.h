@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_pads.h"
 
 namespace platform::sdl {
 
@@ -11,7 +12,7 @@ class SdlAudioDevice;
 class SdlDisplay;
 
 // The real machine through SDL2: the clock, the game window (SdlDisplay), pointer and key events,
-// the keyboard's state and sound; text is the baked text every backend shares.
+// the keyboard's state, the pads and sound; text is the baked text every backend shares.
 class SdlBackend : public Backend {
  public:
   SdlBackend();
@@ -25,6 +26,8 @@ class SdlBackend : public Backend {
   int FramePeriodMs() const override;
   void Pause(int ms) override;
   void ReadKeyboard(KeyboardState& state) override;
+  void ReadPads(PadSeats& seats) override { pads_.Read(seats); }
+  void Rumble(int seat) override { pads_.Rumble(seat); }
   AudioDevice& Audio() override;
   TextRasterizer& Text() override;
   std::string ProgramFolder() const override { return folder_; }
@@ -44,6 +47,7 @@ class SdlBackend : public Backend {
   std::unique_ptr<TextRasterizer> text_;
   std::string folder_;
   EventTranslator events_;
+  SdlPads pads_;
 };
 
 }  // namespace platform::sdl

@@ -25,10 +25,12 @@ WebBackend::~WebBackend() = default;
 bool WebBackend::SetupDisplay(std::string* error) {
   if (!display_.Open(error)) return false;
   input_.Start();
+  pads_.Start();
   return true;
 }
 
 void WebBackend::RestoreDisplay() {
+  pads_.Stop();
   input_.Stop();
   display_.Close();
 }

@@ -7,12 +7,13 @@
 #include "platform/web/web_clock.h"
 #include "platform/web/web_display.h"
 #include "platform/web/web_input.h"
+#include "platform/web/web_pads.h"
 
 namespace platform::web {
 
-// The browser as the game's machine: the page's clock, its canvas, keyboard and mouse, Web Audio
-// and the page's file system. Waiting gives the thread back to the browser (the build unwinds the
-// game's stack for it), so the page stays alive between events and due timers.
+// The browser as the game's machine: the page's clock, its canvas, keyboard, mouse and pads, Web
+// Audio and the page's file system. Waiting gives the thread back to the browser (the build
+// unwinds the game's stack for it), so the page stays alive between events and due timers.
 class WebBackend : public Backend {
  public:
   // folder: the program folder in the page's file system (the sounds lie there).
@@ -29,6 +30,8 @@ class WebBackend : public Backend {
   int FramePeriodMs() const override { return 0; }
   void Pause(int ms) override { clock_.PassMs(ms); }
   void ReadKeyboard(KeyboardState& state) override;
+  void ReadPads(PadSeats& seats) override { pads_.Read(seats); }
+  void Rumble(int seat) override { pads_.Rumble(seat); }
   AudioDevice& Audio() override { return audio_; }
   TextRasterizer& Text() override { return *text_; }
   std::string ProgramFolder() const override { return folder_; }
@@ -39,6 +42,7 @@ class WebBackend : public Backend {
   WebClock clock_;
   WebDisplay display_;
   WebInput input_;
+  WebPads pads_{input_};
   WebAudioDevice audio_;
   std::unique_ptr<TextRasterizer> text_;
 };

@@ -31,8 +31,10 @@ class WebInput {
   bool OnMouse(int type, double client_x, double client_y, int button);
   void OnBlur() { keys_.fill(0); }
 
- private:
+  // Queues an event for the game and wakes it.
   void Push(const InputEvent& ev);
+
+ private:
 
   bool started_ = false;
   bool button_held_ = false;

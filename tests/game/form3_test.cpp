@@ -216,4 +216,36 @@ TEST_F(Form3Test, EscGoesBackToTheStartMenu) {
   EXPECT_FALSE(form3.GS_Timer.Enabled());
 }
 
+// Any pad at the prompt: A or Start is Space, B or Back is Esc.
+TEST(Form3PadTest, PadButtonsAreSpaceAndEsc) {
+  using platform::PadButton;
+  struct Case {
+    PadButton button;
+    int seat;
+    bool starts;  // else back to the start menu
+  };
+  for (const Case& c : {Case{PadButton::A, 1, true}, Case{PadButton::Start, 4, true},
+                        Case{PadButton::B, 2, false}, Case{PadButton::Back, 3, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.button));
+    RoundHarness r;
+    r.ChooseGame(2);
+    r.h.backend.PressPadButton(c.seat, c.button);
+    r.Advance(0);
+    EXPECT_EQ(r.form3.GS_Timer.Enabled(), c.starts);
+    EXPECT_EQ(r.form3.Label1.Text(), c.starts ? "Ready!" : Form3::kPromptText);
+    EXPECT_EQ(r.StartMenuShown(), !c.starts);
+    EXPECT_EQ(r.audio.PlayCount(sounds::kBack, RoundHarness::kForm3Channel), c.starts ? 0 : 1);
+    if (c.starts) {
+      // During the countdown no button changes anything, as with the keys.
+      for (PadButton b : {PadButton::A, PadButton::B, PadButton::Start, PadButton::Back})
+        r.h.backend.PressPadButton(c.seat, b);
+      r.Advance(1000);
+      EXPECT_EQ(r.form3.Label1.Text(), "3");
+      EXPECT_FALSE(r.StartMenuShown());
+      r.Advance(4000);
+      EXPECT_TRUE(r.form1.Runner.Enabled());
+    }
+  }
+}
+
 }  // namespace

@@ -134,6 +134,34 @@ TEST(RoundStepTest, TurningToTheOppositeDirectionCrashesAtOnce) {
   }
 }
 
+// A rider's own crash rumbles the pad in its seat, once; a computer rider's crash rumbles nobody.
+TEST(RoundStepTest, ACrashRumblesThePadInTheRidersSeat) {
+  struct Case {
+    const char* what;
+    int computer_riders;
+    std::vector<int> rumbles;
+  };
+  for (const Case& c : {Case{"three players at the keyboard", 0, {2, 1}},
+                        Case{"players 2 and 3 by computer, one of them crashing", 2, {1}}}) {
+    SCOPED_TRACE(c.what);
+    RoundHarness r;
+    r.program.settings.ComputerRiders = static_cast<uint8_t>(c.computer_riders);
+    r.ChooseGame(c.computer_riders == 0 ? 3 : 1);
+    for (int seat = 1; seat <= 4; ++seat) r.h.backend.SeatPad(seat, true);
+    r.StartRound();
+    // Player 2 turns into its own trail on the first step; player 1 a few steps later.
+    if (c.computer_riders == 0) r.h.backend.HoldPad(2, platform::NavBit(platform::Nav::Right));
+    r.RunSteps(3);
+    r.h.backend.HoldPad(1, platform::NavBit(platform::Nav::Left));
+    r.RunSteps(2);
+    r.h.backend.HoldPad(1, 0);
+    r.h.backend.HoldPad(2, 0);
+    r.RunRoundToEnd(200000);
+    EXPECT_EQ(r.h.backend.rumbles(), c.rumbles) << Describe(r.crashes);
+    EXPECT_EQ(r.crashes.size(), 2u) << Describe(r.crashes);
+  }
+}
+
 // The field is 645 x 560 pixels: riding along its last row or column is fine, one pixel further
 // out is a crash, and nothing is painted out there.
 TEST(RoundStepTest, TheFieldEdgeIsTheLastPixelInside) {

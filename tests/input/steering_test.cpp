@@ -23,7 +23,8 @@ class SteeringTest : public ::testing::Test {
     return {
         p.keyboards, p.KeyTable,
         p.settings,  r.form1.Runner,
-        r.round,     {&p.TurnChannel(1), &p.TurnChannel(2), &p.TurnChannel(3), &p.TurnChannel(4)}};
+        r.round,     {&p.TurnChannel(1), &p.TurnChannel(2), &p.TurnChannel(3), &p.TurnChannel(4)},
+        p.gamepads};
   }
   // One poll of player p's keys with the given keys held; returns the Direction it leaves.
   uint8_t Steer(int p, uint8_t direction, std::initializer_list<uint8_t> held) {
@@ -140,6 +141,60 @@ TEST_F(SteeringTest, UnlistedKeyMapEntriesAreNeverPressed) {
     r.program.settings.KeysOf(1)[KeyMod::kSlotRight] = c.right_slot;
     EXPECT_EQ(Steer(1, kUp, {c.right_slot}), c.after);
   }
+}
+
+// A pad's held directions are its player's slot keys held, merged with the keyboard before any
+// slot is tested: slot order, the early stop and reversing hold for pads as for keys.
+TEST_F(SteeringTest, APadCountsAsItsPlayersSlotKeysHeld) {
+  using platform::Nav;
+  using platform::NavBit;
+  constexpr uint8_t U = NavBit(Nav::Up), D = NavBit(Nav::Down), L = NavBit(Nav::Left),
+                    R = NavBit(Nav::Right);
+  struct Case {
+    const char* what;
+    uint8_t before;
+    uint8_t pad;
+    std::initializer_list<uint8_t> keys;
+    uint8_t after;
+    int sounds;
+  };
+  const Case cases[] = {
+      {"pad Down while going right", kRight, D, {}, kDown, 1},
+      {"pad Right and Down while going up: right, then down", kUp, R | D, {}, kDown, 2},
+      {"pad Right while going right stops before the key Down", kRight, R, {kDownKey}, kRight, 0},
+      {"key Right and pad Down while going up: two turns", kUp, D, {kRightKey}, kDown, 2},
+      {"pad Right and key Down while going up: two turns", kUp, R, {kDownKey}, kDown, 2},
+      {"key Down while going down stops before the pad's Up", kDown, U, {kDownKey}, kDown, 0},
+      {"pad Up and key Up together: one slot, one turn", kRight, U, {kUpKey}, kUp, 1},
+      {"pad Left while going right: no guard against reversing", kRight, L, {}, kLeft, 1},
+      {"pad Up and Down while going down ends at Down", kDown, U | D, {}, kDown, 0},
+      {"pad and keys, all four while going left", kLeft, R | D, {kLeftKey, kUpKey}, kUp, 4},
+      {"pad held the way it goes: nothing", kUp, U, {}, kUp, 0},
+  };
+  r.h.backend.SeatPad(1, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.audio.ClearLog();
+    r.h.backend.HoldPad(1, c.pad);
+    EXPECT_EQ(Steer(1, c.before, c.keys), c.after);
+    EXPECT_EQ(TurnSounds(1), c.sounds);
+  }
+}
+
+TEST_F(SteeringTest, EachSeatsPadSteersOnlyItsOwnPlayer) {
+  r.h.backend.SeatPad(1, true);
+  r.h.backend.SeatPad(3, true);
+  r.h.backend.HoldPad(3, platform::NavBit(platform::Nav::Left));
+  for (int p = 1; p <= 4; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(Steer(p, kUp, {}), p == 3 ? kLeft : kUp);
+  }
+  // A slot whose key map entry is no listed key still answers to the pad.
+  r.program.settings.KeysOf(3)[KeyMod::kSlotLeft] = 57 /* Space */;
+  EXPECT_EQ(Steer(3, kUp, {}), kLeft);
+  // Released pads (shutdown) hold nothing.
+  r.program.gamepads.Release();
+  EXPECT_EQ(Steer(3, kUp, {}), kUp);
 }
 
 TEST_F(SteeringTest, NothingIsReadWhileNoRoundRuns) {

@@ -390,3 +390,135 @@ describe('stored settings', () => {
     }
   });
 });
+
+// A stand-in for the browser's Gamepad API, installed before the page's own scripts: pads on the
+// standard mapping that a test plugs in, presses and pulls out, with every look at
+// navigator.getGamepads counted and every rumble recorded.
+function fakePads() {
+  const pads = [null, null, null, null];
+  const state = { looks: 0, rumbles: [] };
+  window.vandrelFakePads = state;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    configurable: true,
+    value() {
+      ++state.looks;
+      return pads.slice();
+    },
+  });
+  const announce = (type, pad) => {
+    const ev = new Event(type);
+    ev.gamepad = pad;
+    window.dispatchEvent(ev);
+  };
+  state.plug = (index, mapping = 'standard') => {
+    const pad = {
+      id: `fake pad ${index}`, index, connected: true, mapping, timestamp: performance.now(),
+      axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      vibrationActuator: {
+        type: 'dual-rumble',
+        playEffect(kind, params) {
+          state.rumbles.push(index);
+          return Promise.resolve('complete');
+        },
+      },
+    };
+    pads[index] = pad;
+    announce('gamepadconnected', pad);
+  };
+  state.unplug = (index) => {
+    const pad = pads[index];
+    pads[index] = null;
+    pad.connected = false;
+    announce('gamepaddisconnected', pad);
+  };
+  state.button = (index, button, down) => {
+    pads[index].buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    pads[index].timestamp = performance.now();
+  };
+  state.stick = (index, x, y) => {
+    pads[index].axes[0] = x;
+    pads[index].axes[1] = y;
+    pads[index].timestamp = performance.now();
+  };
+}
+
+describe('pads', () => {
+  // Standard mapping: button 0 A, 12 D-pad up; axes 0 and 1 the stick.
+  const kA = 0;
+  const kDpadUp = 12;
+  // Where the side panel draws each player's pad mark: a row through its body.
+  const kMarkRow = [[662, 68], [662, 188], [662, 308]];
+  const kPlayer2 = [255, 128, 128];
+
+  test('pads seat, steer, start the prompt, rumble and leave; nothing looks at them without one', async () => {
+    const page = await browser.context.newPage();
+    await page.addInitScript(fakePads);
+    await page.goto(browser.url);
+    await startGame(page);
+    let px = await startMenuUp(page);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), 0, 'no pad, no looking');
+    assert.deepEqual(pixelAt(px, ...kMarkRow[0]), [0, 0, 0]);
+
+    // A pad the browser has no standard mapping for plays no part; the two after it are players
+    // 1 and 2, each marked in its colour.
+    await page.evaluate(() => {
+      window.vandrelFakePads.plug(2, '');
+      window.vandrelFakePads.plug(0);
+      window.vandrelFakePads.plug(1);
+    });
+    px = await until('both marks', async () => {
+      const now = await canvasPixels(page);
+      return pixelAt(now, ...kMarkRow[0]).join() === kGreen.join() &&
+        pixelAt(now, ...kMarkRow[1]).join() === kPlayer2.join() && now;
+    });
+    assert.deepEqual(pixelAt(px, ...kMarkRow[2]), [0, 0, 0], 'nobody in seat 3');
+
+    // A 2-player game; the second pad's A starts the round from the prompt.
+    await click(page, kItems.second);
+    px = await untilChanged(page, 'the multiplayer menu', kItemBox, px);
+    await click(page, kItems.first);
+    px = await untilChanged(page, 'the prompt', kItemBox, px);
+    await page.evaluate((a) => window.vandrelFakePads.button(1, a, true), kA);
+    await until('the round', async () => arenaPixel(await canvasPixels(page), 26, 547).join() === kGreen.join(), 20000);
+    await page.evaluate((a) => window.vandrelFakePads.button(1, a, false), kA);
+
+    // Pad 1's D-pad turns player 1 up, pad 2's stick turns player 2 down.
+    await page.evaluate((up) => {
+      window.vandrelFakePads.button(0, up, true);
+      window.vandrelFakePads.stick(1, 0.1, 0.9);
+    }, kDpadUp);
+    await until('both turned', async () => {
+      const now = await canvasPixels(page);
+      let up = false;
+      let down = false;
+      for (let x = 20; x < 640 && !(up && down); ++x) {
+        if (arenaPixel(now, x, 540).join() === kGreen.join()) up = true;
+        if (arenaPixel(now, x, 30)[0] > 200) down = true;
+      }
+      return up && down;
+    }, 20000);
+
+    // Player 2's pad reverses it into its own trail: its pad alone rumbles.
+    await page.evaluate((up) => {
+      window.vandrelFakePads.stick(1, 0, 0);
+      window.vandrelFakePads.button(1, up, true);
+    }, kDpadUp);
+    await until('the rumble', async () => (await page.evaluate(() => window.vandrelFakePads.rumbles)).length > 0, 20000);
+    assert.deepEqual(await page.evaluate(() => window.vandrelFakePads.rumbles), [1]);
+
+    // Pulled out, the marks go; with no pad left nothing looks at the pads any more.
+    await page.evaluate(() => window.vandrelFakePads.unplug(0));
+    await until('the first mark gone', async () => {
+      const now = await canvasPixels(page);
+      return pixelAt(now, ...kMarkRow[0]).join() === '0,0,0' && pixelAt(now, ...kMarkRow[1]).join() === kPlayer2.join();
+    });
+    await page.evaluate(() => { window.vandrelFakePads.unplug(1); window.vandrelFakePads.unplug(2); });
+    await until('the second mark gone', async () => pixelAt(await canvasPixels(page), ...kMarkRow[1]).join() === '0,0,0');
+    const looks = await page.evaluate(() => window.vandrelFakePads.looks);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), looks, 'no pad, no looking');
+    await page.close();
+  });
+});
