@@ -6,8 +6,8 @@ namespace DIModule {
 
 namespace {
 
-// The slots in the order they are tested, with the Direction each one selects.
-// The pad's direction that holds the same slot.
+// The slots in the order they are tested, with the Direction each one selects and the pad
+// direction that holds the slot as its key does.
 struct SlotTurn {
   int slot;
   uint8_t direction;

@@ -15,33 +15,14 @@
 namespace {
 
 using menu_testing::HighlightedItem;
+using menu_testing::ItemsOf;
+using menu_testing::PanelOf;
 using menu_testing::StartedProgram;
 using platform::Nav;
 using platform::PadButton;
 
 constexpr int kEnter = platform::MenuItems::kEnter;
 constexpr int kEsc = platform::MenuItems::kEsc;
-
-platform::MenuItems& ItemsOf(Program& p, int form) {
-  switch (form) {
-    case 2:
-      return p.form2.items;
-    case 4:
-      return p.form4.items;
-    case 5:
-      return p.form5.items;
-    case 6:
-      return p.form6.items;
-    case 7:
-      return p.form7.items;
-    default:
-      return p.form8.items;
-  }
-}
-
-platform::Window& WindowOf(Program& p, int form) {
-  return ItemsOf(p, form).items().front().label.window();
-}
 
 struct Step {
   int form;
@@ -68,12 +49,12 @@ std::vector<Step> PathTo(int form) {
 
 void OpenByMouse(StartedProgram& h, int form) {
   for (const Step& s : PathTo(form)) h.ClickItem(ItemsOf(h.program, s.form), s.item);
-  ASSERT_TRUE(WindowOf(h.program, form).Visible());
+  ASSERT_TRUE(PanelOf(h.program, form).Visible());
 }
 
 void OpenByKeys(StartedProgram& h, int form) {
   for (const Step& s : PathTo(form)) h.ChooseByKeys(ItemsOf(h.program, s.form), s.item);
-  ASSERT_TRUE(WindowOf(h.program, form).Visible());
+  ASSERT_TRUE(PanelOf(h.program, form).Visible());
 }
 
 int Selects(StartedProgram& h, int form) {
@@ -158,7 +139,7 @@ TEST_P(KeyOrder, UpAndDownReachEveryItemOneSoundEachAndStopAtTheEnds) {
   EXPECT_EQ(Selects(h, c.form), sounds + static_cast<int>(c.stops.size()) - 1);
   // Every sound of the walk was the hover sound, on the panel's own channel.
   EXPECT_EQ(Plays(h), Selects(h, c.form));
-  EXPECT_TRUE(WindowOf(h.program, c.form).Visible());
+  EXPECT_TRUE(PanelOf(h.program, c.form).Visible());
 }
 
 // The keys reach an item by the very path the pointer takes: the same HoverItem, the same one
@@ -306,9 +287,9 @@ TEST_P(BackKeys, GoBackAsTheBackItemsClick) {
   else
     h.Pad(PadButton::B);
 
-  EXPECT_TRUE(WindowOf(h.program, c.shows).Visible());
-  EXPECT_EQ(h.program.screen.Focus(), &WindowOf(h.program, c.shows));
-  EXPECT_FALSE(WindowOf(h.program, c.form).Visible());
+  EXPECT_TRUE(PanelOf(h.program, c.shows).Visible());
+  EXPECT_EQ(h.program.screen.Focus(), &PanelOf(h.program, c.shows));
+  EXPECT_FALSE(PanelOf(h.program, c.form).Visible());
   EXPECT_EQ(h.audio().PlayCount(sounds::kBack, StartedProgram::PanelChannel(c.form)), 1);
   EXPECT_EQ(Plays(h), 1);
   EXPECT_EQ(h.program.settings, settings);

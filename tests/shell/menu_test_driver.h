@@ -21,6 +21,30 @@
 
 namespace menu_testing {
 
+// The items of panel Form<form> (2, 4 to 8).
+inline platform::MenuItems& ItemsOf(Program& p, int form) {
+  switch (form) {
+    case 2:
+      return p.form2.items;
+    case 4:
+      return p.form4.items;
+    case 5:
+      return p.form5.items;
+    case 6:
+      return p.form6.items;
+    case 7:
+      return p.form7.items;
+    default:
+      return p.form8.items;
+  }
+}
+
+// The window of panel Form<form> (2 to 8): every panel but the prompt has items, and an item's
+// label knows its window.
+inline platform::Window& PanelOf(Program& p, int form) {
+  return form == 3 ? p.form3.window : ItemsOf(p, form).items().front().label.window();
+}
+
 // A program that has been started and waited for until the start menu is shown.
 class StartedProgram : public testing_support::HeadlessProgram {
  public:

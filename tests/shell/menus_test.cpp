@@ -10,6 +10,8 @@
 
 namespace {
 
+using menu_testing::ItemsOf;
+using menu_testing::PanelOf;
 using menu_testing::StartedProgram;
 
 struct Step {
@@ -28,38 +30,14 @@ struct NavCase {
   friend void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
 };
 
-platform::MenuItems& Items(Program& p, int form);
-
-// Every panel but the prompt has items, and an item's label knows its window.
-platform::Window& Panel(Program& p, int form) {
-  return form == 3 ? p.form3.window : Items(p, form).items().front().label.window();
-}
-
-platform::MenuItems& Items(Program& p, int form) {
-  switch (form) {
-    case 2:
-      return p.form2.items;
-    case 4:
-      return p.form4.items;
-    case 5:
-      return p.form5.items;
-    case 6:
-      return p.form6.items;
-    case 7:
-      return p.form7.items;
-    default:
-      return p.form8.items;
-  }
-}
-
 // What choosing the item of c did, however it was chosen.
 void ExpectTheItemsAction(StartedProgram& h, const NavCase& c, const GameSettings& settings_before) {
   Program& p = h.program;
-  EXPECT_TRUE(Panel(p, c.shows).Visible());
-  EXPECT_EQ(p.screen.Focus(), &Panel(p, c.shows));
-  EXPECT_FALSE(Panel(p, c.click.form).Visible());
+  EXPECT_TRUE(PanelOf(p, c.shows).Visible());
+  EXPECT_EQ(p.screen.Focus(), &PanelOf(p, c.shows));
+  EXPECT_FALSE(PanelOf(p, c.click.form).Visible());
   int visible = 0;
-  for (int form = 2; form <= 8; ++form) visible += Panel(p, form).Visible() ? 1 : 0;
+  for (int form = 2; form <= 8; ++form) visible += PanelOf(p, form).Visible() ? 1 : 0;
   EXPECT_EQ(visible, 1);
   EXPECT_EQ(h.audio().PlayCount(c.sound, StartedProgram::PanelChannel(c.click.form)), 1);
   EXPECT_EQ(h.audio().PlayCount(c.sound), 1);
@@ -75,12 +53,12 @@ TEST_P(Navigation, ShowsTheNextPanelAfterItsSound) {
   const NavCase& c = GetParam();
   StartedProgram h;
   Program& p = h.program;
-  for (const Step& s : c.path) h.ClickItem(Items(p, s.form), s.item);
-  ASSERT_TRUE(Panel(p, c.click.form).Visible());
+  for (const Step& s : c.path) h.ClickItem(ItemsOf(p, s.form), s.item);
+  ASSERT_TRUE(PanelOf(p, c.click.form).Visible());
   const GameSettings settings_before = p.settings;
   h.audio().ClearLog();
 
-  h.ClickItem(Items(p, c.click.form), c.click.item);
+  h.ClickItem(ItemsOf(p, c.click.form), c.click.item);
 
   ExpectTheItemsAction(h, c, settings_before);
 }
@@ -94,9 +72,9 @@ TEST_P(KeyNavigation, EnterAndPadADoWhatTheClickDoes) {
   const auto& [c, choose] = GetParam();
   StartedProgram h;
   Program& p = h.program;
-  for (const Step& s : c.path) h.ChooseByKeys(Items(p, s.form), s.item);
-  ASSERT_TRUE(Panel(p, c.click.form).Visible());
-  platform::MenuItems& items = Items(p, c.click.form);
+  for (const Step& s : c.path) h.ChooseByKeys(ItemsOf(p, s.form), s.item);
+  ASSERT_TRUE(PanelOf(p, c.click.form).Visible());
+  platform::MenuItems& items = ItemsOf(p, c.click.form);
   h.KeyTo(items, c.click.item);
   const GameSettings settings_before = p.settings;
   h.audio().ClearLog();

@@ -44,6 +44,18 @@ function greenCount(rgba, box) {
 }
 const arenaPixel = (rgba, x, y) => pixelAt(rgba, kArena.x + x, kArena.y + y);
 
+// Whether player 1 has turned up off the bottom row and player 2 down off the top one.
+async function bothTurned(page) {
+  const now = await canvasPixels(page);
+  let up = false;
+  let down = false;
+  for (let x = 20; x < 640 && !(up && down); ++x) {
+    if (arenaPixel(now, x, 540).join() === kGreen.join()) up = true;
+    if (arenaPixel(now, x, 30)[0] > 200) down = true;
+  }
+  return up && down;
+}
+
 async function click(page, [x, y]) {
   const p = await pagePoint(page, x, y);
   await page.mouse.click(p.x, p.y);
@@ -277,16 +289,7 @@ describe('rounds', () => {
     await until('the round', async () => arenaPixel(await canvasPixels(page), 26, 547).join() === kGreen.join(), 20000);
     await page.keyboard.down('ArrowUp');   // player 1: up
     await page.keyboard.down('KeyS');      // player 2: its Down slot
-    await until('both turned', async () => {
-      const now = await canvasPixels(page);
-      let up = false;
-      let down = false;
-      for (let x = 20; x < 640 && !(up && down); ++x) {
-        if (arenaPixel(now, x, 540).join() === kGreen.join()) up = true;
-        if (arenaPixel(now, x, 30)[0] > 200) down = true;
-      }
-      return up && down;
-    }, 20000);
+    await until('both turned', () => bothTurned(page), 20000);
     await page.keyboard.up('ArrowUp');
     await page.keyboard.up('KeyS');
     // Of the round's sounds only the engines' loop loops, and it plays on one channel.
@@ -489,16 +492,7 @@ describe('pads', () => {
       window.vandrelFakePads.button(0, up, true);
       window.vandrelFakePads.stick(1, 0.1, 0.9);
     }, kDpadUp);
-    await until('both turned', async () => {
-      const now = await canvasPixels(page);
-      let up = false;
-      let down = false;
-      for (let x = 20; x < 640 && !(up && down); ++x) {
-        if (arenaPixel(now, x, 540).join() === kGreen.join()) up = true;
-        if (arenaPixel(now, x, 30)[0] > 200) down = true;
-      }
-      return up && down;
-    }, 20000);
+    await until('both turned', () => bothTurned(page), 20000);
 
     // Player 2's pad reverses it into its own trail: its pad alone rumbles.
     await page.evaluate((up) => {
