@@ -39,6 +39,12 @@ std::optional<InputEvent> PadTranslator::Translate(const SDL_Event& e) {
       const int seat = seating_.SeatOf(e.caxis.which);
       if (seat == 0) return std::nullopt;
       const int i = seat - 1;
+      // A pad new to the seat starts from the centre, whatever its predecessor left there.
+      if (stick_owner_[i] != e.caxis.which) {
+        stick_owner_[i] = e.caxis.which;
+        stick_x_[i] = 0;
+        stick_y_[i] = 0;
+      }
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
         stick_x_[i] = e.caxis.value;
       } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {

@@ -30,6 +30,7 @@ class PadTranslator {
   // The stick of each seat as its events left it.
   std::array<int16_t, kPadSeats> stick_x_{};
   std::array<int16_t, kPadSeats> stick_y_{};
+  std::array<int32_t, kPadSeats> stick_owner_{-1, -1, -1, -1};  // whose stick that is
 };
 
 }  // namespace platform::sdl

@@ -15,11 +15,17 @@ EM_JS(int, vandrel_canvas_show, (bool shown), {
   return Module.vandrelContext ? 1 : 0;
 });
 // The canvas is drawn once per display refresh, from the screen's pixels kept on the wasm heap:
-// a present only notes what changed, however often the game presents between two refreshes.
+// a present only notes what changed, however often the game presents between two refreshes. A
+// hidden page gets no refresh, so past 64 notes the whole screen is drawn instead.
 EM_JS(void, vandrel_canvas_put, (const uint8_t* rgba, int x, int y, int w, int h), {
   const draw = Module.vandrelDraw || (Module.vandrelDraw = {pending: [], requested: false});
   draw.rgba = rgba;
-  draw.pending.push({x: x, y: y, w: w, h: h});
+  if (draw.pending.length >= 64) {
+    draw.pending.length = 0;
+    draw.pending.push({x: 0, y: 0, w: 800, h: 600});
+  } else if (draw.pending.length !== 1 || draw.pending[0].w !== 800 || draw.pending[0].h !== 600) {
+    draw.pending.push({x: x, y: y, w: w, h: h});
+  }
   if (draw.requested) return;
   draw.requested = true;
   requestAnimationFrame(() => Module.vandrelFlushCanvas());

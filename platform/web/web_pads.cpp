@@ -95,8 +95,9 @@ void WebPads::OnConnected(const EmscriptenGamepadEvent& e) {
   const int seat = seating_.Join(id);
   if (seat == 0) return;  // every seat taken: a fifth pad plays no part
   seen_[seat - 1] = {};
-  // What it holds as it arrives is no press.
-  Look(seat, e);
+  // What it holds as it arrives is no press: browsers show a pad only once a button of it is
+  // pressed, and that wake-up press must not choose a menu item or start a round.
+  Look(seat, e, /*announce=*/false);
   StartPolling();
   InputEvent ev;
   ev.type = InputEvent::Type::PadsChanged;
@@ -119,13 +120,16 @@ void WebPads::Poll() {
     const std::optional<int32_t> id = seating_.InSeat(seat);
     if (!id) continue;
     EmscriptenGamepadEvent pad;
-    if (emscripten_get_gamepad_status(*id, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
+    if (emscripten_get_gamepad_status(*id, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) {
+      // Going, or unreadable for now: it holds nothing rather than what it last held.
+      seen_[seat - 1].held = 0;
       continue;
-    Look(seat, pad);
+    }
+    Look(seat, pad, /*announce=*/true);
   }
 }
 
-void WebPads::Look(int seat, const EmscriptenGamepadEvent& pad) {
+void WebPads::Look(int seat, const EmscriptenGamepadEvent& pad, bool announce) {
   Seen& seen = seen_[seat - 1];
   PadReading r;
   r.up = Pressed(pad, kDpadUp);
@@ -152,6 +156,8 @@ void WebPads::Look(int seat, const EmscriptenGamepadEvent& pad) {
   const uint8_t buttons_down = buttons & ~seen.buttons;
   seen.dpad = dpad;
   seen.buttons = buttons;
+  const std::optional<Nav> stick_move = seating_.StickMoved(seat, StickHeld(r.stick_x, r.stick_y));
+  if (!announce) return;
   for (Nav n : {Nav::Up, Nav::Down, Nav::Left, Nav::Right}) {
     if ((dpad_down & NavBit(n)) == 0) continue;
     InputEvent ev;
@@ -159,10 +165,10 @@ void WebPads::Look(int seat, const EmscriptenGamepadEvent& pad) {
     ev.nav = n;
     input_.Push(ev);
   }
-  if (std::optional<Nav> n = seating_.StickMoved(seat, StickHeld(r.stick_x, r.stick_y))) {
+  if (stick_move) {
     InputEvent ev;
     ev.type = InputEvent::Type::Navigate;
-    ev.nav = *n;
+    ev.nav = *stick_move;
     input_.Push(ev);
   }
   for (PadButton b : {PadButton::A, PadButton::B, PadButton::Start, PadButton::Back}) {

@@ -45,7 +45,8 @@ class WebPads {
     uint8_t dpad = 0;        // its D-pad buttons (NavBit each)
     uint8_t buttons = 0;     // A, B, Start, Back (bit of each PadButton)
   };
-  void Look(int seat, const EmscriptenGamepadEvent& pad);
+  // Reads the pad in seat; announce: its new presses become events (not on arrival).
+  void Look(int seat, const EmscriptenGamepadEvent& pad, bool announce);
   void StartPolling();
   void StopPolling();
 

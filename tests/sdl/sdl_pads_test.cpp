@@ -15,6 +15,7 @@
 #include "game/module2.h"
 #include "input/key_table.h"
 #include "input/steering.h"
+#include "platform/sdl/pad_translator.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/program.h"
 
@@ -489,6 +490,33 @@ TEST_F(SdlPadsProgramTest, APadLeavingMidRoundLeavesTheRoundAndTheKeysGoingOn) {
   again.Press(SDL_CONTROLLER_BUTTON_DPAD_UP);
   ASSERT_TRUE(RunUntil([&] { return program.round.PlayerOf(1).Direction == kUp; }));
   EXPECT_TRUE(program.round.PlayerOf(1).Alive);
+}
+
+SDL_Event StickEvent(SDL_JoystickID pad, uint8_t axis, int16_t value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = pad;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+
+// A pad that takes a freed seat reads its own stick from the centre, not where the last one
+// left that seat's stick.
+TEST(PadTranslatorTest, APadNewToASeatStartsFromTheCentre) {
+  platform::sdl::PadTranslator translator;
+  ASSERT_EQ(translator.seating().Join(7), 1);
+  std::optional<platform::InputEvent> ev =
+      translator.Translate(StickEvent(7, SDL_CONTROLLER_AXIS_LEFTX, -32000));
+  ASSERT_TRUE(ev.has_value());
+  EXPECT_EQ(ev->nav, platform::Nav::Left);
+  // Gone with the stick still pushed: no centring event came.
+  ASSERT_EQ(translator.seating().Leave(7), 1);
+  ASSERT_EQ(translator.seating().Join(9), 1);
+  ev = translator.Translate(StickEvent(9, SDL_CONTROLLER_AXIS_LEFTY, 32000));
+  ASSERT_TRUE(ev.has_value());
+  EXPECT_EQ(ev->type, platform::InputEvent::Type::Navigate);
+  EXPECT_EQ(ev->nav, platform::Nav::Down);
 }
 
 }  // namespace

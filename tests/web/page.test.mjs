@@ -89,6 +89,12 @@ async function startMenuUp(page) {
     return greenCount(px, kItemBox) > 200 && px;
   });
 }
+// Lets the page show n display refreshes: time enough for anything the game does on its own.
+async function refreshes(page, n) {
+  await page.evaluate(async (count) => {
+    for (let i = 0; i < count; ++i) await new Promise((r) => requestAnimationFrame(r));
+  }, n);
+}
 // The speed panel: Config Game Options, Config A.I. and Speed Options.
 async function openSpeedPanel(page) {
   let px = await canvasPixels(page);
@@ -413,7 +419,7 @@ function fakePads() {
     ev.gamepad = pad;
     window.dispatchEvent(ev);
   };
-  state.plug = (index, mapping = 'standard') => {
+  state.plug = (index, mapping = 'standard', held = []) => {
     const pad = {
       id: `fake pad ${index}`, index, connected: true, mapping, timestamp: performance.now(),
       axes: [0, 0, 0, 0],
@@ -426,6 +432,7 @@ function fakePads() {
         },
       },
     };
+    for (const b of held) pad.buttons[b] = { pressed: true, touched: true, value: 1 };
     pads[index] = pad;
     announce('gamepadconnected', pad);
   };
@@ -460,7 +467,7 @@ describe('pads', () => {
     await page.goto(browser.url);
     await startGame(page);
     let px = await startMenuUp(page);
-    await new Promise((r) => setTimeout(r, 300));
+    await refreshes(page, 20);  // the pads are looked at every 10 ms while one is there
     assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), 0, 'no pad, no looking');
     assert.deepEqual(pixelAt(px, ...kMarkRow[0]), [0, 0, 0]);
 
@@ -511,8 +518,32 @@ describe('pads', () => {
     await page.evaluate(() => { window.vandrelFakePads.unplug(1); window.vandrelFakePads.unplug(2); });
     await until('the second mark gone', async () => pixelAt(await canvasPixels(page), ...kMarkRow[1]).join() === '0,0,0');
     const looks = await page.evaluate(() => window.vandrelFakePads.looks);
-    await new Promise((r) => setTimeout(r, 300));
+    await refreshes(page, 20);  // the pads are looked at every 10 ms while one is there
     assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), looks, 'no pad, no looking');
+    await page.close();
+  });
+
+  // Browsers show a pad only once one of its buttons is pressed: that press wakes it and does
+  // nothing else; the next one chooses.
+  test('the press that wakes a pad chooses nothing', async () => {
+    const page = await browser.context.newPage();
+    await page.addInitScript(fakePads);
+    await page.goto(browser.url);
+    await startGame(page);
+    await startMenuUp(page);
+    await page.keyboard.press('ArrowDown');  // "Start SinglePlayer Game" highlighted
+    const lit = await until('the first item lit', async () => {
+      const now = await canvasPixels(page);
+      return pixelAt(now, kItemBox.x + 2, kItemBox.y + 2).join() === '16,16,16' && now;
+    });
+    await page.evaluate((a) => window.vandrelFakePads.plug(0, 'standard', [a]), kA);
+    await until('its mark', async () => pixelAt(await canvasPixels(page), ...kMarkRow[0]).join() === kGreen.join());
+    await refreshes(page, 20);
+    assert.ok(region(await canvasPixels(page), kItemBox).equals(region(lit, kItemBox)), 'the start menu stays');
+    await page.evaluate((a) => window.vandrelFakePads.button(0, a, false), kA);
+    await refreshes(page, 5);  // the release seen before the next press
+    await page.evaluate((a) => window.vandrelFakePads.button(0, a, true), kA);
+    await untilChanged(page, 'the prompt', kItemBox, lit);
     await page.close();
   });
 });
