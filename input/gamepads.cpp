@@ -9,8 +9,8 @@ platform::PadSeats Gamepads::Seats() const {
 }
 
 uint8_t Gamepads::Held(int seat) const {
-  if (seat < 1 || seat > platform::kPadSeats) return 0;
-  return Seats()[seat - 1].held;
+  if (seat < 1 || seat > platform::kPadSeats || backend_ == nullptr) return 0;
+  return backend_->ReadPad(seat).held;
 }
 
 void Gamepads::Rumble(int seat) const {

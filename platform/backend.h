@@ -55,6 +55,12 @@ class Backend : public Clock {
   virtual void ReadKeyboard(KeyboardState& state) = 0;
   // A fresh snapshot of the pads in their seats; a machine without pads has none.
   virtual void ReadPads(PadSeats& seats) { seats = {}; }
+  // The pad in seat 1 to 4 alone: steering reads one player's at a time, every step.
+  virtual PadSeat ReadPad(int seat) {
+    PadSeats seats;
+    ReadPads(seats);
+    return seats[seat - 1];
+  }
   // A short rumble on the pad in seat 1 to 4, where there is one that can.
   virtual void Rumble(int /*seat*/) {}
   virtual AudioDevice& Audio() = 0;

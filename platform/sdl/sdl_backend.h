@@ -27,6 +27,7 @@ class SdlBackend : public Backend {
   void Pause(int ms) override;
   void ReadKeyboard(KeyboardState& state) override;
   void ReadPads(PadSeats& seats) override { pads_.Read(seats); }
+  PadSeat ReadPad(int seat) override { return pads_.ReadSeat(seat); }
   void Rumble(int seat) override { pads_.Rumble(seat); }
   AudioDevice& Audio() override;
   TextRasterizer& Text() override;

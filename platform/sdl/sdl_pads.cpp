@@ -90,21 +90,20 @@ void SdlPads::Seat(int device_index, std::optional<InputEvent>& changed) {
 }
 
 void SdlPads::Read(PadSeats& seats) const {
-  for (int i = 0; i < kPadSeats; ++i) {
-    SDL_GameController* c = controllers_[i];
-    if (c == nullptr) {
-      seats[i] = {};
-      continue;
-    }
-    PadReading r;
-    r.up = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
-    r.down = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
-    r.left = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
-    r.right = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
-    r.stick_x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
-    r.stick_y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
-    seats[i] = {true, HeldOf(r)};
-  }
+  for (int i = 0; i < kPadSeats; ++i) seats[i] = ReadSeat(i + 1);
+}
+
+PadSeat SdlPads::ReadSeat(int seat) const {
+  SDL_GameController* c = controllers_[seat - 1];
+  if (c == nullptr) return {};
+  PadReading r;
+  r.up = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
+  r.down = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
+  r.left = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
+  r.right = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
+  r.stick_x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+  r.stick_y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+  return {true, HeldOf(r)};
 }
 
 void SdlPads::Rumble(int seat) {

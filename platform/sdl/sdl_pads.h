@@ -32,6 +32,8 @@ class SdlPads {
   // The game's event for one of them, after seating or unseating the pad.
   std::optional<InputEvent> Handle(const SDL_Event& e);
   void Read(PadSeats& seats) const;
+  // Seat 1 to 4 alone.
+  PadSeat ReadSeat(int seat) const;
   // A short rumble, where the pad in that seat can.
   void Rumble(int seat);
 
