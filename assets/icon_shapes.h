@@ -1,7 +1,7 @@
 #pragma once
 // The game's icon as a few shapes on a 32 x 32 px grid: four light trails on the black arena,
 // one of them ending in a crash ring. The window's icon is drawn from them pixel by pixel
-// (platform/sdl/window_icon.cpp) and the desktop entry's SVG is written from them at build time
+// (backends/sdl/window_icon.cpp) and the desktop entry's SVG is written from them at build time
 // (tools/icongen), so the two always show one picture. Colours are ARGB; later shapes lie on
 // top of earlier ones.
 #include <array>

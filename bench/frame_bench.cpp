@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "shell/program.h"
 
 namespace {
@@ -15,11 +15,11 @@ std::string BenchFolder() {
 }
 
 void BM_ComposeFullFrame(benchmark::State& state) {
-  platform::headless::HeadlessBackend backend(BenchFolder());
+  toolkit::headless::HeadlessBackend backend(BenchFolder());
   Program program(backend);
   program.Start();
   program.RunFor(0);
-  platform::Framebuffer fb;
+  toolkit::Framebuffer fb;
   for (auto _ : state) {
     program.screen.InvalidateAll();
     auto rects = program.screen.Compose(fb);
@@ -32,7 +32,7 @@ BENCHMARK(BM_ComposeFullFrame)->Unit(benchmark::kMicrosecond);
 
 // One second of the program waiting in its start state: every timer tick and frame it costs.
 void BM_IdleSecond(benchmark::State& state) {
-  platform::headless::HeadlessBackend backend(BenchFolder());
+  toolkit::headless::HeadlessBackend backend(BenchFolder());
   Program program(backend);
   program.Start();
   program.RunFor(5000);

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "game/module2.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "shell/program.h"
 
 namespace {
@@ -31,7 +31,7 @@ void ArmRound(Program& program) {
 
 // held: key codes held for the whole run (steering then reads and tests every slot).
 void RunRounds(benchmark::State& state, std::initializer_list<uint8_t> held) {
-  platform::headless::HeadlessBackend backend(SilentFolder());
+  toolkit::headless::HeadlessBackend backend(SilentFolder());
   Program program(backend);
   program.Start();
   program.form1.ST_Start.SetEnabled(false);
@@ -39,7 +39,7 @@ void RunRounds(benchmark::State& state, std::initializer_list<uint8_t> held) {
   program.round.GameMode = MultiPlayer;
   for (uint8_t code : held) backend.SetKey(code, true);
   RoundStep& step = program.round_cycle.step;
-  platform::Timer& runner = program.form1.Runner;
+  toolkit::Timer& runner = program.form1.Runner;
   ArmRound(program);
   int64_t steps = 0;
   for (auto _ : state) {

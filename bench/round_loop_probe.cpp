@@ -17,7 +17,7 @@
 
 #include "bench/round_autopilot.h"
 #include "game/module2.h"
-#include "platform/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 #include "shell/form2.h"
 #include "shell/program.h"
 
@@ -42,7 +42,7 @@ double CpuSeconds() {
 
 // The offset between the backend's whole milliseconds and the steady clock in microseconds,
 // taken at the moment the backend's clock turns over to a new millisecond.
-int64_t ClockOffsetUs(const platform::Backend& backend) {
+int64_t ClockOffsetUs(const toolkit::Backend& backend) {
   const uint64_t start = backend.NowMs();
   uint64_t now = start;
   while ((now = backend.NowMs()) == start) {
@@ -52,10 +52,10 @@ int64_t ClockOffsetUs(const platform::Backend& backend) {
 
 // The SDL backend with every Present timed: a frame that takes long holds up the steps due
 // meanwhile, since everything runs on the one thread.
-class TimedPresentBackend : public platform::sdl::SdlBackend {
+class TimedPresentBackend : public toolkit::sdl::SdlBackend {
  public:
-  void Present(const platform::Framebuffer& fb,
-               const std::vector<platform::Rect>& changed) override {
+  void Present(const toolkit::Framebuffer& fb,
+               const std::vector<toolkit::Rect>& changed) override {
     const int64_t t0 = SteadyUs();
     SdlBackend::Present(fb, changed);
     if (timing) present_us.push_back(SteadyUs() - t0);
@@ -86,7 +86,7 @@ int RoundProbe(TimedPresentBackend& backend, Program& program) {
   std::vector<int64_t> lateness_us;
   lateness_us.reserve(4000);
   int rounds = 0;
-  platform::Timer& runner = program.form1.Runner;
+  toolkit::Timer& runner = program.form1.Runner;
   auto step = runner.on_tick;
   runner.on_tick = [&] {
     if (measuring) {

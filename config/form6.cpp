@@ -2,28 +2,28 @@
 
 #include "config/form7.h"
 #include "model/sounds.h"
-#include "platform/menu_panel.h"
+#include "menus/menu_panel.h"
 
 namespace {
 
 struct PlayerItem {
-  platform::MenuItemLayout layout;
+  toolkit::MenuItemLayout layout;
   int player;
 };
 
 // "Player  1 Keys" has two blanks, as it always had (docs/quirks.md).
 constexpr PlayerItem kPlayerItems[] = {
-    {platform::HalfItem(Form6::kPlayer1Item, 0, 0, "Player  1 Keys"), 1},
-    {platform::HalfItem(Form6::kPlayer2Item, 1, 0, "Player 2 Keys"), 2},
-    {platform::HalfItem(Form6::kPlayer3Item, 0, 1, "Player 3 Keys"), 3},
-    {platform::HalfItem(Form6::kPlayer4Item, 1, 1, "Player 4 Keys"), 4},
+    {menus::HalfItem(Form6::kPlayer1Item, 0, 0, "Player  1 Keys"), 1},
+    {menus::HalfItem(Form6::kPlayer2Item, 1, 0, "Player 2 Keys"), 2},
+    {menus::HalfItem(Form6::kPlayer3Item, 0, 1, "Player 3 Keys"), 3},
+    {menus::HalfItem(Form6::kPlayer4Item, 1, 1, "Player 4 Keys"), 4},
 };
 
 }  // namespace
 
-Form6::Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
-             platform::Window& options_menu, Form7& key_panel)
-    : window(platform::CreatePanel(screen, "Form6")),
+Form6::Form6(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
+             toolkit::Window& options_menu, Form7& key_panel)
+    : window(menus::CreatePanel(screen, "Form6")),
       items(window, panel_channel, sounds::kSelect),
       panel_channel_(panel_channel),
       options_menu_(options_menu),
@@ -32,17 +32,17 @@ Form6::Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
     const int player = item.player;
     items.Add(item.layout, [this, player] { ChoosePlayer(player); });
   }
-  items.Add(platform::StackedItem(kBackItem, "Back to ConfigMenu"), [this] { BackToConfigMenu(); });
+  items.Add(menus::StackedItem(kBackItem, "Back to ConfigMenu"), [this] { BackToConfigMenu(); });
   items.back_item = kBackItem;
 }
 
 void Form6::ChoosePlayer(int player) {
   panel_channel_.PlaySound(sounds::kConfig);
   key_panel_.OpenFor(player);
-  platform::ShowInsteadOf(key_panel_.window, window);
+  menus::ShowInsteadOf(key_panel_.window, window);
 }
 
 void Form6::BackToConfigMenu() {
   panel_channel_.PlaySound(sounds::kBack);
-  platform::ShowInsteadOf(options_menu_, window);
+  menus::ShowInsteadOf(options_menu_, window);
 }

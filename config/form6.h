@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/menu_item.h"
-#include "platform/screen.h"
-#include "platform/sound_channel.h"
-#include "platform/window.h"
+#include "toolkit/menu_item.h"
+#include "toolkit/screen.h"
+#include "toolkit/sound_channel.h"
+#include "toolkit/window.h"
 
 class Form7;
 
@@ -21,17 +21,17 @@ class Form6 {
 
   // Created hidden. panel_channel: this panel's PanelChannel. options_menu: the options menu's
   // window, where "Back to ConfigMenu" leads. key_panel: where the player items lead.
-  Form6(platform::Screen& screen, platform::SoundChannel& panel_channel,
-        platform::Window& options_menu, Form7& key_panel);
+  Form6(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
+        toolkit::Window& options_menu, Form7& key_panel);
 
-  platform::Window& window;
-  platform::MenuItems items;
+  toolkit::Window& window;
+  toolkit::MenuItems items;
 
  private:
   void ChoosePlayer(int player);
   void BackToConfigMenu();
 
-  platform::SoundChannel& panel_channel_;
-  platform::Window& options_menu_;
+  toolkit::SoundChannel& panel_channel_;
+  toolkit::Window& options_menu_;
   Form7& key_panel_;
 };

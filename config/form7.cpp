@@ -6,15 +6,15 @@
 #include "config/form6.h"
 #include "input/keyboards.h"
 #include "model/sounds.h"
-#include "platform/keyboard.h"
-#include "platform/menu_panel.h"
+#include "toolkit/keyboard.h"
+#include "menus/menu_panel.h"
 
 namespace {
 
-using platform::Rect;
+using toolkit::Rect;
 
 struct DirectionItem {
-  platform::MenuItemLayout layout;
+  toolkit::MenuItemLayout layout;
   int slot;  // KeySlot: 1 Up, 2 Down, 3 Right, 4 Left
 };
 
@@ -30,8 +30,8 @@ constexpr DirectionItem kDirectionItems[] = {
 constexpr Rect kKeyBoxes[] = {
     {88, 48, 65, 17}, {88, 88, 65, 17}, {224, 48, 65, 17}, {224, 88, 65, 17}};
 
-platform::Label::Style KeyBoxStyle() {
-  return {platform::kBlack, Form7::kKeyBoxBackground, platform::Align::Center, platform::Font::Menu,
+toolkit::Label::Style KeyBoxStyle() {
+  return {toolkit::kBlack, Form7::kKeyBoxBackground, toolkit::Align::Center, toolkit::Font::Menu,
           std::nullopt};
 }
 
@@ -43,14 +43,14 @@ int Form7::DirectionItemOf(int slot) {
   return 0;
 }
 
-Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
+Form7::Form7(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
              GameSettings& settings, const KeyMod::KeyTable& key_table,
              DIModule::Keyboards& keyboards, CfgFileMod::ConfigFile& config_file,
              Form6& control_panel)
-    : window(platform::CreatePanel(screen, "Form7")),
+    : window(menus::CreatePanel(screen, "Form7")),
       items(window, panel_channel, sounds::kSelect),
-      Label10(window.Add<platform::Label>(Rect{24, 16, 265, 17}, "",
-                                          platform::PanelLabelStyle(platform::Align::Left))),
+      Label10(window.Add<toolkit::Label>(Rect{24, 16, 265, 17}, "",
+                                          toolkit::PanelLabelStyle(toolkit::Align::Left))),
       Timer1(window.AddTimer(kCapturePollMs, [this] { CaptureKey(SelectedSlot); })),
       panel_channel_(panel_channel),
       settings_(settings),
@@ -63,10 +63,10 @@ Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
     const int slot = item.slot;
     items.Add(item.layout, [this, slot] { SelectDirection(slot); });
   }
-  items.Add(platform::HalfItem(kBackItem, 0, 3, "Back to Config"), [this] { BackToConfig(); });
-  items.Add(platform::HalfItem(kSaveItem, 1, 3, "Save Config"), [this] { SaveConfig(); });
+  items.Add(menus::HalfItem(kBackItem, 0, 3, "Back to Config"), [this] { BackToConfig(); });
+  items.Add(menus::HalfItem(kSaveItem, 1, 3, "Save Config"), [this] { SaveConfig(); });
   for (int slot = 1; slot <= 4; ++slot)
-    key_boxes_[slot - 1] = &window.Add<platform::Label>(kKeyBoxes[slot - 1], "", KeyBoxStyle());
+    key_boxes_[slot - 1] = &window.Add<toolkit::Label>(kKeyBoxes[slot - 1], "", KeyBoxStyle());
   // The selected direction stays as the selection painted it: the hover passes it by.
   items.held_item = [this] { return DirectionItemOf(SelectedSlot); };
   items.back_item = kBackItem;
@@ -75,8 +75,8 @@ Form7::Form7(platform::Screen& screen, platform::SoundChannel& panel_channel,
   items.keys_taken = [this] { return SelectedSlot != 0; };
   // Enter and Esc can never be captured, so at the keyboard they end a capture; the panel stays.
   window.on_key_press = [this, menu_keys = window.on_key_press](int char_code) {
-    const bool ends_capture = char_code == platform::MenuItems::kEnter ||
-                              char_code == platform::MenuItems::kEsc;
+    const bool ends_capture = char_code == toolkit::MenuItems::kEnter ||
+                              char_code == toolkit::MenuItems::kEsc;
     if (SelectedSlot != 0 && ends_capture) {
       EndCaptureByKey();
       return;
@@ -97,7 +97,7 @@ void Form7::SelectDirection(int slot) {
   panel_channel_.PlaySound(sounds::kConfig);
   const int selected = DirectionItemOf(slot);
   for (const DirectionItem& direction : kDirectionItems) {
-    platform::MenuItem item = items.Item(direction.layout.number);
+    toolkit::MenuItem item = items.Item(direction.layout.number);
     item.PaintNormal();
     if (item.number == selected) item.box.SetFill(kSelectedFill);
   }
@@ -106,7 +106,7 @@ void Form7::SelectDirection(int slot) {
 }
 
 void Form7::CaptureKey(uint8_t slot) {
-  platform::KeyboardState state{};
+  toolkit::KeyboardState state{};
   keyboards_.Poll(1, state);
   if (slot < 1 || slot > 4) return;
   const bool has_player = ConfigPlayer >= 1 && ConfigPlayer <= 4;
@@ -114,7 +114,7 @@ void Form7::CaptureKey(uint8_t slot) {
     // A listed column's code is the column itself (as steering reads it); unlisted ones are
     // passed over.
     const auto code = static_cast<uint8_t>(i);
-    if (!key_table_.IsListed(code) || !platform::IsKeyDown(state, code)) continue;
+    if (!key_table_.IsListed(code) || !toolkit::IsKeyDown(state, code)) continue;
     // No early stop: with several keys down the highest code is stored last and wins
     // (docs/quirks.md).
     KeyBox(slot).SetText(key_table_.NameOf(code));
@@ -145,11 +145,11 @@ void Form7::SaveConfig() {
     return;
   }
   save_note_.Clear();
-  platform::ShowInsteadOf(control_panel_.window, window);
+  menus::ShowInsteadOf(control_panel_.window, window);
 }
 
 void Form7::BackToConfig() {
   panel_channel_.PlaySound(sounds::kBack);
   EndCapture();
-  platform::ShowInsteadOf(control_panel_.window, window);
+  menus::ShowInsteadOf(control_panel_.window, window);
 }

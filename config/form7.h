@@ -5,12 +5,12 @@
 #include "config/save_failure_note.h"
 #include "input/key_table.h"
 #include "model/settings.h"
-#include "platform/label.h"
-#include "platform/menu_item.h"
-#include "platform/screen.h"
-#include "platform/sound_channel.h"
-#include "platform/timer.h"
-#include "platform/window.h"
+#include "toolkit/label.h"
+#include "toolkit/menu_item.h"
+#include "toolkit/screen.h"
+#include "toolkit/sound_channel.h"
+#include "toolkit/timer.h"
+#include "toolkit/window.h"
 
 class Form6;
 namespace CfgFileMod {
@@ -37,13 +37,13 @@ class Form7 {
   };
   static constexpr int kCapturePollMs = 1;
   // The selected direction item's box.
-  static constexpr platform::Color kSelectedFill = 0x00008000;
-  static constexpr platform::Color kKeyBoxBackground = 0x00C0C0C0;
+  static constexpr toolkit::Color kSelectedFill = 0x00008000;
+  static constexpr toolkit::Color kKeyBoxBackground = 0x00C0C0C0;
 
   // Created hidden. panel_channel: this panel's PanelChannel. settings: the key maps that
   // captured keys go into. keyboards: device 1 is polled for the capture. config_file: where
   // "Save Config" writes. control_panel: where both leaving items lead.
-  Form7(platform::Screen& screen, platform::SoundChannel& panel_channel, GameSettings& settings,
+  Form7(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel, GameSettings& settings,
         const KeyMod::KeyTable& key_table, DIModule::Keyboards& keyboards,
         CfgFileMod::ConfigFile& config_file, Form6& control_panel);
 
@@ -58,12 +58,12 @@ class Form7 {
 
   // The direction item (number) of a key slot, and the key box of a slot.
   static int DirectionItemOf(int slot);
-  platform::Label& KeyBox(int slot) { return *key_boxes_[slot - 1]; }
+  toolkit::Label& KeyBox(int slot) { return *key_boxes_[slot - 1]; }
 
-  platform::Window& window;
-  platform::MenuItems items;
-  platform::Label& Label10;  // title, "Player n KeyConfig:"
-  platform::Timer& Timer1;   // the capture poll, enabled exactly while SelectedSlot is not 0
+  toolkit::Window& window;
+  toolkit::MenuItems items;
+  toolkit::Label& Label10;  // title, "Player n KeyConfig:"
+  toolkit::Timer& Timer1;   // the capture poll, enabled exactly while SelectedSlot is not 0
   uint8_t ConfigPlayer = 0;  // 1 to 4; 0 until a player is first chosen
   uint8_t SelectedSlot = 0;  // the KeySlot being captured, 0 for none
 
@@ -75,12 +75,12 @@ class Form7 {
   void SaveConfig();
   void BackToConfig();
 
-  platform::SoundChannel& panel_channel_;
+  toolkit::SoundChannel& panel_channel_;
   GameSettings& settings_;
   const KeyMod::KeyTable& key_table_;
   DIModule::Keyboards& keyboards_;
   CfgFileMod::ConfigFile& config_file_;
   Form6& control_panel_;
   SaveFailureNote save_note_;
-  std::array<platform::Label*, 4> key_boxes_{};  // Label6 to Label9, slots 1 to 4
+  std::array<toolkit::Label*, 4> key_boxes_{};  // Label6 to Label9, slots 1 to 4
 };

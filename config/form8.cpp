@@ -4,12 +4,12 @@
 
 #include "config/cfg_file.h"
 #include "model/sounds.h"
-#include "platform/menu_panel.h"
-#include "platform/shape.h"
+#include "menus/menu_panel.h"
+#include "toolkit/shape.h"
 
 namespace {
 
-using platform::Rect;
+using toolkit::Rect;
 
 // The fixed texts at the two ends of each bar, each in a green-bordered box.
 struct EndText {
@@ -27,57 +27,57 @@ constexpr EndText kEndTexts[] = {
 };
 
 // The two items keep their half-width cells, moved down by the extra row.
-platform::MenuItemLayout BelowTheRiders(platform::MenuItemLayout item) {
+toolkit::MenuItemLayout BelowTheRiders(toolkit::MenuItemLayout item) {
   item.label.y += Form8::kRowPitch;
   item.box.y += Form8::kRowPitch;
   return item;
 }
 
-void SetClamped(platform::HScrollBar& bar, int value) {
+void SetClamped(toolkit::HScrollBar& bar, int value) {
   bar.SetValue(std::clamp(value, bar.Min(), bar.Max()));
 }
 
 }  // namespace
 
-Form8::Form8(platform::Screen& screen, platform::SoundChannel& panel_channel,
+Form8::Form8(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
              GameSettings& settings, CfgFileMod::ConfigFile& config_file,
-             platform::Window& options_menu)
-    : window(platform::CreatePanel(screen, "Form8", kHeight)),
+             toolkit::Window& options_menu)
+    : window(menus::CreatePanel(screen, "Form8", kHeight)),
       items(window, panel_channel, sounds::kSelect),
-      HScroll1(window.Add<platform::HScrollBar>(Rect{88, 40, 137, 25}, kMinSpeedInterval,
+      HScroll1(window.Add<toolkit::HScrollBar>(Rect{88, 40, 137, 25}, kMinSpeedInterval,
                                                 kMaxSpeedInterval, kDefaultSpeedInterval)),
-      HScroll2(window.Add<platform::HScrollBar>(Rect{88, 104, 137, 25}, kMinAiLevel, kMaxAiLevel,
+      HScroll2(window.Add<toolkit::HScrollBar>(Rect{88, 104, 137, 25}, kMinAiLevel, kMaxAiLevel,
                                                 kDefaultAiLevel)),
-      HScroll3(window.Add<platform::HScrollBar>(Rect{88, 168, 137, 25}, 0, kMaxComputerRiders, 0)),
+      HScroll3(window.Add<toolkit::HScrollBar>(Rect{88, 168, 137, 25}, 0, kMaxComputerRiders, 0)),
       panel_channel_(panel_channel),
       settings_(settings),
       config_file_(config_file),
       options_menu_(options_menu),
       save_note_(window, items, kSaveItem) {
-  row_titles[0] = &window.Add<platform::Label>(  // Label5
-      Rect{24, 16, 265, 17}, "Game Speed:", platform::PanelLabelStyle(platform::Align::Left));
-  row_titles[1] = &window.Add<platform::Label>(  // Label8
-      Rect{24, 80, 265, 17}, "Game A.I.:", platform::PanelLabelStyle(platform::Align::Left));
-  row_titles[2] = &window.Add<platform::Label>(
-      Rect{24, 144, 265, 17}, "Computer riders:", platform::PanelLabelStyle(platform::Align::Left));
+  row_titles[0] = &window.Add<toolkit::Label>(  // Label5
+      Rect{24, 16, 265, 17}, "Game Speed:", toolkit::PanelLabelStyle(toolkit::Align::Left));
+  row_titles[1] = &window.Add<toolkit::Label>(  // Label8
+      Rect{24, 80, 265, 17}, "Game A.I.:", toolkit::PanelLabelStyle(toolkit::Align::Left));
+  row_titles[2] = &window.Add<toolkit::Label>(
+      Rect{24, 144, 265, 17}, "Computer riders:", toolkit::PanelLabelStyle(toolkit::Align::Left));
   for (const EndText& end : kEndTexts) {
-    window.Add<platform::Shape>(end.box, platform::kItemFillNormal, platform::kItemBorder);
-    window.Add<platform::Label>(end.label, end.text, platform::PanelLabelStyle());
+    window.Add<toolkit::Shape>(end.box, toolkit::kItemFillNormal, toolkit::kItemBorder);
+    window.Add<toolkit::Label>(end.label, end.text, toolkit::PanelLabelStyle());
   }
   // For the keys, each bar's row is a stop above the two items: its title lights up, and Left
   // and Right move the bar one step, as its arrows do.
   for (int row = 0; row < 3; ++row) {
-    platform::HScrollBar* bar = row == 0 ? &HScroll1 : row == 1 ? &HScroll2 : &HScroll3;
-    platform::Label* title = row_titles[row];
+    toolkit::HScrollBar* bar = row == 0 ? &HScroll1 : row == 1 ? &HScroll2 : &HScroll3;
+    toolkit::Label* title = row_titles[row];
     items.AddKeyRow({[title](bool lit) {
-                       title->SetTextColor(lit ? platform::kItemTextHighlighted
-                                               : platform::kItemTextNormal);
+                       title->SetTextColor(lit ? toolkit::kItemTextHighlighted
+                                               : toolkit::kItemTextNormal);
                      },
                      [bar](int delta) { bar->Step(delta); }});
   }
-  items.Add(BelowTheRiders(platform::HalfItem(kBackItem, 0, 3, "Back to Config")),
+  items.Add(BelowTheRiders(menus::HalfItem(kBackItem, 0, 3, "Back to Config")),
             [this] { BackToConfig(); });
-  items.Add(BelowTheRiders(platform::HalfItem(kSaveItem, 1, 3, "Save Config")),
+  items.Add(BelowTheRiders(menus::HalfItem(kSaveItem, 1, 3, "Save Config")),
             [this] { SaveConfig(); });
   items.back_item = kBackItem;
 }
@@ -105,5 +105,5 @@ void Form8::SaveConfig() {
 
 void Form8::BackToConfig() {
   panel_channel_.PlaySound(sounds::kBack);
-  platform::ShowInsteadOf(options_menu_, window);
+  menus::ShowInsteadOf(options_menu_, window);
 }

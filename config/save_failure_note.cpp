@@ -17,7 +17,7 @@ void Prepend(std::function<void()>& handler, std::function<void()> first) {
 
 void SaveFailureNote::Show() {
   Watch();
-  platform::Label& label = items_.Item(save_item_).label;
+  toolkit::Label& label = items_.Item(save_item_).label;
   if (!showing_) caption_ = label.Text();
   label.SetText(std::string(kText));
   showing_ = true;
@@ -33,6 +33,6 @@ void SaveFailureNote::Watch() {
   if (watching_) return;
   watching_ = true;
   Prepend(window_.on_mouse_move, [this] { Clear(); });
-  for (const platform::MenuItem& item : items_.items())
+  for (const toolkit::MenuItem& item : items_.items())
     if (item.number != save_item_) Prepend(item.label.on_mouse_move, [this] { Clear(); });
 }

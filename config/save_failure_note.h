@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/menu_item.h"
-#include "platform/window.h"
+#include "toolkit/menu_item.h"
+#include "toolkit/window.h"
 
 // A failed save said in words where the player looks: the panel's Save item reads "Not saved"
 // until the pointer leaves it (onto the panel or another item), then its own caption again. The
@@ -13,7 +13,7 @@ class SaveFailureNote {
   static constexpr std::string_view kText = "Not saved";
 
   // save_item: the number of the panel's Save item among items.
-  SaveFailureNote(platform::Window& window, platform::MenuItems& items, int save_item)
+  SaveFailureNote(toolkit::Window& window, toolkit::MenuItems& items, int save_item)
       : window_(window), items_(items), save_item_(save_item) {}
   SaveFailureNote(const SaveFailureNote&) = delete;
   SaveFailureNote& operator=(const SaveFailureNote&) = delete;
@@ -28,8 +28,8 @@ class SaveFailureNote {
   // failure, when the panel has all its items.
   void Watch();
 
-  platform::Window& window_;
-  platform::MenuItems& items_;
+  toolkit::Window& window_;
+  toolkit::MenuItems& items_;
   int save_item_;
   std::string caption_;
   bool showing_ = false;

@@ -20,7 +20,7 @@ static_assert(SameCode(ai::kRight, kRight) && SameCode(ai::kDown, kDown) &&
 }  // namespace
 
 ComputerRiders::ComputerRiders(Form1& form1, RoundModel& round,
-                               std::array<platform::SoundChannel*, 4> turn_channels)
+                               std::array<toolkit::SoundChannel*, 4> turn_channels)
     : form1_(form1), round_(round), turn_channels_(turn_channels), perception_(TrailColors()) {}
 
 void ComputerRiders::SeatLevel(int level) {
@@ -49,7 +49,7 @@ void ComputerRiders::SeeArena(bool first_step) {
     for (auto& brain : brains_)
       if (brain) brain->NewRound();
   }
-  const platform::Picture& picture = form1_.Picture1;
+  const toolkit::Picture& picture = form1_.Picture1;
   perception_.Observe(
       ai::PixelView(picture.pixels().data(), picture.FieldWidth(), picture.FieldHeight()));
 }

@@ -6,7 +6,7 @@
 #include "ai/perception.h"
 #include "game/form1.h"
 #include "model/player.h"
-#include "platform/sound_channel.h"
+#include "toolkit/sound_channel.h"
 
 // The players who ride by computer: a brain on each of their seats, and the one view of the
 // arena they all share. A computer rider steers at its SteerPlayer moment, in player order with
@@ -16,7 +16,7 @@
 class ComputerRiders {
  public:
   ComputerRiders(Form1& form1, RoundModel& round,
-                 std::array<platform::SoundChannel*, 4> turn_channels);
+                 std::array<toolkit::SoundChannel*, 4> turn_channels);
 
   // A brain of the given level (1 smart to 5 dump) for every player of the game who rides by
   // computer; the other seats are emptied.
@@ -37,7 +37,7 @@ class ComputerRiders {
 
   Form1& form1_;
   RoundModel& round_;
-  std::array<platform::SoundChannel*, 4> turn_channels_;
+  std::array<toolkit::SoundChannel*, 4> turn_channels_;
   std::array<std::unique_ptr<ai::Brain>, 4> brains_;
   ai::Perception perception_;
 };

@@ -8,16 +8,16 @@ constexpr int16_t kLastRadius = 20;  // px
 constexpr int16_t kDoubleWipeBelow = 12;
 }  // namespace
 
-void AnimateCrash(Player& player, ArenaField& arena, platform::Timer& crash_timer) {
+void AnimateCrash(Player& player, ArenaField& arena, toolkit::Timer& crash_timer) {
   player.CrashRadius = static_cast<int16_t>(player.CrashRadius + kRingStep);
   const int r = player.CrashRadius;
-  if (r > kRingStep) arena.DrawCircle(player.x, player.y, r - 2, platform::kBlack);
+  if (r > kRingStep) arena.DrawCircle(player.x, player.y, r - 2, toolkit::kBlack);
   if (r > kRingStep && r < kDoubleWipeBelow) {
-    arena.DrawCircle(player.x, player.y, r - 1, platform::kBlack);
+    arena.DrawCircle(player.x, player.y, r - 1, toolkit::kBlack);
   }
-  arena.DrawCircle(player.x, player.y, r, platform::kWhite);
+  arena.DrawCircle(player.x, player.y, r, toolkit::kWhite);
   if (r == kLastRadius) {
-    arena.DrawCircle(player.x, player.y, kLastRadius, platform::kBlack);
+    arena.DrawCircle(player.x, player.y, kLastRadius, toolkit::kBlack);
     crash_timer.SetEnabled(false);
     player.CrashRadius = 0;
   }

@@ -26,7 +26,7 @@ std::array<bool, 4> RingsGrowing(Form1& form1) {
 // The frames that the crash timers would tick right after this interval's step.
 void RingFrames(Form1& form1, const std::array<bool, 4>& growing) {
   for (int p = 1; p <= 4; ++p) {
-    platform::Timer& timer = form1.CrashTimer(p);
+    toolkit::Timer& timer = form1.CrashTimer(p);
     if (growing[p - 1] && timer.Enabled() && timer.on_tick) timer.on_tick();
   }
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-using platform::Rect;
+using toolkit::Rect;
 
 struct BarSpec {
   const char* name;
@@ -29,22 +29,22 @@ constexpr int kRowTop[4] = {35, 155, 275, 395};
 constexpr Rect NameRect(int i) { return {658, kRowTop[i], 67, 20}; }
 constexpr Rect ScoreRect(int i) { return {728, kRowTop[i], 61, 20}; }
 
-platform::Label::Style SidePanelStyle(platform::Color color) {
-  return {color, platform::kBlack, platform::Align::Left, platform::Font::Menu,
+toolkit::Label::Style SidePanelStyle(toolkit::Color color) {
+  return {color, toolkit::kBlack, toolkit::Align::Left, toolkit::Font::Menu,
           Form1::kLabelBorder};
 }
 
 }  // namespace
 
-Form1::Form1(platform::Screen& screen, platform::SoundChannel& startup_channel)
+Form1::Form1(toolkit::Screen& screen, toolkit::SoundChannel& startup_channel)
     : window(screen.CreateWindow("Form1", 800, 600)),
-      Picture1(window.Add<platform::Picture>(kPicture1)),
+      Picture1(window.Add<toolkit::Picture>(kPicture1)),
       arena(Picture1),
-      Label5(window.Add<platform::Label>(
+      Label5(window.Add<toolkit::Label>(
           kLabel5, "Vandrel",
-          platform::Label::Style{kTitleGreen, platform::kBlack, platform::Align::Center,
-                                 platform::Font::Menu, kLabelBorder})),
-      Label10(window.Add<platform::Label>(kLabel10, "", platform::Label::Style{})),
+          toolkit::Label::Style{kTitleGreen, toolkit::kBlack, toolkit::Align::Center,
+                                 toolkit::Font::Menu, kLabelBorder})),
+      Label10(window.Add<toolkit::Label>(kLabel10, "", toolkit::Label::Style{})),
       name_labels{},
       score_labels{},
       ST_Start(window.AddTimer(kStartupPollMs)),
@@ -54,12 +54,12 @@ Form1::Form1(platform::Screen& screen, platform::SoundChannel& startup_channel)
       DeadPB(window.AddTimer(12)),
       DeadPC(window.AddTimer(12)),
       DeadPD(window.AddTimer(12)) {
-  for (const BarSpec& bar : kBars) window.Add<platform::Shape>(bar.rect, kGrey);
+  for (const BarSpec& bar : kBars) window.Add<toolkit::Shape>(bar.rect, kGrey);
   for (int i = 0; i < 4; ++i) {
-    platform::Color c = kPlayerLooks[i].color;
-    name_labels[i] = &window.Add<platform::Label>(
+    toolkit::Color c = kPlayerLooks[i].color;
+    name_labels[i] = &window.Add<toolkit::Label>(
         NameRect(i), "Player " + std::to_string(i + 1) + ":", SidePanelStyle(c));
-    score_labels[i] = &window.Add<platform::Label>(ScoreRect(i), "0", SidePanelStyle(c));
+    score_labels[i] = &window.Add<toolkit::Label>(ScoreRect(i), "0", SidePanelStyle(c));
   }
   // The startup watcher runs from the moment the window exists, and again whenever the startup
   // channel takes a sound.
@@ -67,7 +67,7 @@ Form1::Form1(platform::Screen& screen, platform::SoundChannel& startup_channel)
   startup_channel.SetArmHook([this] { ST_Start.SetEnabled(true); });
 }
 
-platform::Timer& Form1::CrashTimer(int player) {
+toolkit::Timer& Form1::CrashTimer(int player) {
   switch (player) {
     case 1:
       return DeadPA;

@@ -2,12 +2,12 @@
 
 #include "game/module2.h"
 #include "model/sounds.h"
-#include "platform/menu_panel.h"
-#include "platform/shape.h"
+#include "menus/menu_panel.h"
+#include "toolkit/shape.h"
 
 namespace {
 
-using platform::Rect;
+using toolkit::Rect;
 
 constexpr Rect kLabel1{6, 12, 297, 25};
 // The teal frame; what reaches past the panel's edge is cut off by it.
@@ -20,23 +20,23 @@ constexpr Rect kFrameBars[] = {
 
 }  // namespace
 
-Form3::Form3(platform::Screen& screen, platform::SoundChannel& panel_channel, Form1& form1,
-             RoundModel& round, const GameSettings& settings, platform::Window& start_menu)
+Form3::Form3(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel, Form1& form1,
+             RoundModel& round, const GameSettings& settings, toolkit::Window& start_menu)
     : window(screen.CreateWindow("Form3", kWidth, kHeight)),
-      Label1(window.Add<platform::Label>(
+      Label1(window.Add<toolkit::Label>(
           kLabel1, "",
-          platform::Label::Style{kPromptCyan, std::nullopt, platform::Align::Center,
-                                 platform::Font::Prompt, std::nullopt})),
+          toolkit::Label::Style{kPromptCyan, std::nullopt, toolkit::Align::Center,
+                                 toolkit::Font::Prompt, std::nullopt})),
       GS_Timer(window.AddTimer(kCountdownTickMs)),
       form1_(form1),
       round_(round),
       settings_(settings),
       panel_channel_(panel_channel),
       start_menu_(start_menu) {
-  for (const Rect& bar : kFrameBars) window.Add<platform::Shape>(bar, kFrameTeal);
+  for (const Rect& bar : kFrameBars) window.Add<toolkit::Shape>(bar, kFrameTeal);
   GS_Timer.on_tick = [this] { CountdownTick(); };
   window.on_key_press = [this](int key) { KeyPress(key); };
-  window.on_pad_button = [this](platform::PadButton button) { PadButtonPress(button); };
+  window.on_pad_button = [this](toolkit::PadButton button) { PadButtonPress(button); };
   Load();
 }
 
@@ -55,18 +55,18 @@ void Form3::KeyPress(int key) {
     panel_channel_.PlaySound(sounds::kBack);
     Module2::ResetArena(form1_);
     // The new panel first, then this one hides, so the arena never shows without a panel.
-    platform::ShowInsteadOf(start_menu_, window);
+    menus::ShowInsteadOf(start_menu_, window);
   }
 }
 
-void Form3::PadButtonPress(platform::PadButton button) {
+void Form3::PadButtonPress(toolkit::PadButton button) {
   switch (button) {
-    case platform::PadButton::A:
-    case platform::PadButton::Start:
+    case toolkit::PadButton::A:
+    case toolkit::PadButton::Start:
       KeyPress(kSpace);
       break;
-    case platform::PadButton::B:
-    case platform::PadButton::Back:
+    case toolkit::PadButton::B:
+    case toolkit::PadButton::Back:
       KeyPress(kEsc);
       break;
   }

@@ -4,12 +4,12 @@
 #include "model/settings.h"
 #include "game/form1.h"
 #include "model/player.h"
-#include "platform/label.h"
-#include "platform/pads.h"
-#include "platform/screen.h"
-#include "platform/sound_channel.h"
-#include "platform/timer.h"
-#include "platform/window.h"
+#include "toolkit/label.h"
+#include "toolkit/pads.h"
+#include "toolkit/screen.h"
+#include "toolkit/sound_channel.h"
+#include "toolkit/timer.h"
+#include "toolkit/window.h"
 
 // The countdown prompt: a small panel over the arena. Space clears the arena, resets the round
 // and counts "Ready!", "3", "2", "1", "GO" at one-second ticks, then hides itself and starts the
@@ -18,8 +18,8 @@ class Form3 {
  public:
   static constexpr int kWidth = 309;
   static constexpr int kHeight = 45;
-  static constexpr platform::Color kPromptCyan = 0x00FFFF00;
-  static constexpr platform::Color kFrameTeal = 0x00808000;
+  static constexpr toolkit::Color kPromptCyan = 0x00FFFF00;
+  static constexpr toolkit::Color kFrameTeal = 0x00808000;
   static constexpr int kCountdownTickMs = 1000;
   static constexpr int kSpace = 32;
   static constexpr int kEsc = 27;
@@ -27,12 +27,12 @@ class Form3 {
 
   // Created hidden, as a panel of the game window. panel_channel: this panel's PanelChannel.
   // start_menu: the start menu's window, where Esc leads.
-  Form3(platform::Screen& screen, platform::SoundChannel& panel_channel, Form1& form1,
-        RoundModel& round, const GameSettings& settings, platform::Window& start_menu);
+  Form3(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel, Form1& form1,
+        RoundModel& round, const GameSettings& settings, toolkit::Window& start_menu);
 
-  platform::Window& window;
-  platform::Label& Label1;  // the prompt text
-  platform::Timer& GS_Timer;
+  toolkit::Window& window;
+  toolkit::Label& Label1;  // the prompt text
+  toolkit::Timer& GS_Timer;
   int16_t CountdownStep = 0;  // the countdown's next step, 4 down to 0
 
   // The Load event: the prompt text.
@@ -40,7 +40,7 @@ class Form3 {
   // The KeyPress event, with a character code (32 Space, 27 Esc).
   void KeyPress(int key);
   // A button of any pad: A or Start as Space, B or Back as Esc.
-  void PadButtonPress(platform::PadButton button);
+  void PadButtonPress(toolkit::PadButton button);
   // The Timer event of GS_Timer.
   void CountdownTick();
 
@@ -48,6 +48,6 @@ class Form3 {
   Form1& form1_;
   RoundModel& round_;
   const GameSettings& settings_;
-  platform::SoundChannel& panel_channel_;
-  platform::Window& start_menu_;
+  toolkit::SoundChannel& panel_channel_;
+  toolkit::Window& start_menu_;
 };

@@ -1,7 +1,7 @@
 #include "game/pad_marks.h"
 
 #include "model/player.h"
-#include "platform/window.h"
+#include "toolkit/window.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ constexpr int kBelowName = 28;
 
 }  // namespace
 
-PadMark::PadMark(platform::Window& window, int x, int y, platform::Color color)
+PadMark::PadMark(toolkit::Window& window, int x, int y, toolkit::Color color)
     : Control(window, {x, y, kWidth, kHeight}), color_(color) {
   SetVisible(false);
 }
 
-void PadMark::Draw(platform::DrawContext& ctx) const {
-  const platform::Rect r = Bounds().Offset(ctx.origin_x, ctx.origin_y);
+void PadMark::Draw(toolkit::DrawContext& ctx) const {
+  const toolkit::Rect r = Bounds().Offset(ctx.origin_x, ctx.origin_y);
   for (int row = 0; row < kHeight; ++row) {
     const char* line = kPadPicture[row];
     for (int col = 0; col < kWidth;) {
@@ -50,14 +50,14 @@ void PadMark::Draw(platform::DrawContext& ctx) const {
 }
 
 PadMarks::PadMarks(Form1& form1, const DIModule::Gamepads& pads) {
-  for (int i = 0; i < platform::kPadSeats; ++i) {
-    const platform::Rect name = form1.NameLabel(i + 1).Bounds();
+  for (int i = 0; i < toolkit::kPadSeats; ++i) {
+    const toolkit::Rect name = form1.NameLabel(i + 1).Bounds();
     marks_[i] = &form1.window.Add<PadMark>(name.x + kIndent, name.y + kBelowName,
                                            kPlayerLooks[i].color);
   }
   form1.window.on_pads_changed = [this, &pads] { Update(pads.Seats()); };
 }
 
-void PadMarks::Update(const platform::PadSeats& seats) {
-  for (int i = 0; i < platform::kPadSeats; ++i) marks_[i]->SetVisible(seats[i].connected);
+void PadMarks::Update(const toolkit::PadSeats& seats) {
+  for (int i = 0; i < toolkit::kPadSeats; ++i) marks_[i]->SetVisible(seats[i].connected);
 }

@@ -3,24 +3,24 @@
 
 #include "game/form1.h"
 #include "input/gamepads.h"
-#include "platform/color.h"
-#include "platform/control.h"
-#include "platform/pads.h"
+#include "toolkit/color.h"
+#include "toolkit/control.h"
+#include "toolkit/pads.h"
 
 // A small pad drawn in a player's colour: the sign that a pad sits in its seat.
-class PadMark : public platform::Control {
+class PadMark : public toolkit::Control {
  public:
   static constexpr int kWidth = 21;
   static constexpr int kHeight = 10;
 
   // At (x, y) of its window, hidden until a pad sits down.
-  PadMark(platform::Window& window, int x, int y, platform::Color color);
+  PadMark(toolkit::Window& window, int x, int y, toolkit::Color color);
 
   Layer layer() const override { return Layer::Shape; }
-  void Draw(platform::DrawContext& ctx) const override;
+  void Draw(toolkit::DrawContext& ctx) const override;
 
  private:
-  platform::Color color_;
+  toolkit::Color color_;
 };
 
 // The side panel's pad marks: under each player's name, in the row's free space, a mark while a
@@ -31,9 +31,9 @@ class PadMarks {
   PadMarks(Form1& form1, const DIModule::Gamepads& pads);
 
   // Shows a mark for each seat with a pad, hides the others.
-  void Update(const platform::PadSeats& seats);
+  void Update(const toolkit::PadSeats& seats);
   const PadMark& MarkOf(int player) const { return *marks_[player - 1]; }
 
  private:
-  std::array<PadMark*, platform::kPadSeats> marks_{};
+  std::array<PadMark*, toolkit::kPadSeats> marks_{};
 };

@@ -3,7 +3,7 @@
 #include "game/crash_animation.h"
 
 RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step_in,
-                       platform::Window& start_menu)
+                       toolkit::Window& start_menu)
     : step(step_in),
       fast_finish(form1, round),
       form1_(form1),

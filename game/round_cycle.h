@@ -6,7 +6,7 @@
 #include "game/form3.h"
 #include "model/player.h"
 #include "game/round_step.h"
-#include "platform/window.h"
+#include "toolkit/window.h"
 
 // The game window's side of the round cycle: Runner steps the round (faster once only computer
 // riders are left in it), DeadPA to DeadPD animate the crashes, Warten brings the prompt back
@@ -16,7 +16,7 @@ class RoundCycle {
   // Wires the timers of form1 and the Click event of its Label10. start_menu: the start menu's
   // window, where the abort spot leads.
   RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step,
-             platform::Window& start_menu);
+             toolkit::Window& start_menu);
   RoundCycle(const RoundCycle&) = delete;
   RoundCycle& operator=(const RoundCycle&) = delete;
 
@@ -35,5 +35,5 @@ class RoundCycle {
   Form1& form1_;
   Form3& form3_;
   RoundModel& round_;
-  platform::Window& start_menu_;
+  toolkit::Window& start_menu_;
 };

@@ -5,8 +5,8 @@
 #include "model/sounds.h"
 
 RoundStep::RoundStep(RoundModel& round, Form1& form1, DIModule::Steering steering,
-                     ComputerRiders& riders, platform::SoundChannel& loop_channel,
-                     platform::SoundChannel& derez_channel)
+                     ComputerRiders& riders, toolkit::SoundChannel& loop_channel,
+                     toolkit::SoundChannel& derez_channel)
     : round_(round),
       form1_(form1),
       steering_(steering),

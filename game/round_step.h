@@ -5,14 +5,14 @@
 #include "game/form1.h"
 #include "model/player.h"
 #include "input/steering.h"
-#include "platform/sound_channel.h"
+#include "toolkit/sound_channel.h"
 
 // One round step, the Timer event of Runner, and the end of a round. The arena's pixels are the
 // whole playing field: a player crashes on any pixel that is not black.
 class RoundStep {
  public:
   RoundStep(RoundModel& round, Form1& form1, DIModule::Steering steering, ComputerRiders& riders,
-            platform::SoundChannel& loop_channel, platform::SoundChannel& derez_channel);
+            toolkit::SoundChannel& loop_channel, toolkit::SoundChannel& derez_channel);
 
   // Loop sound on the first step; every living player steers, then every one moves, then in
   // player order each is tested against the pixel it reached and paints it; last, the outcome.
@@ -27,6 +27,6 @@ class RoundStep {
   Form1& form1_;
   DIModule::Steering steering_;
   ComputerRiders& riders_;
-  platform::SoundChannel& loop_channel_;
-  platform::SoundChannel& derez_channel_;
+  toolkit::SoundChannel& loop_channel_;
+  toolkit::SoundChannel& derez_channel_;
 };

@@ -2,14 +2,14 @@
 
 namespace DIModule {
 
-platform::PadSeats Gamepads::Seats() const {
-  platform::PadSeats seats{};
+toolkit::PadSeats Gamepads::Seats() const {
+  toolkit::PadSeats seats{};
   if (backend_ != nullptr) backend_->ReadPads(seats);
   return seats;
 }
 
 uint8_t Gamepads::Held(int seat) const {
-  if (seat < 1 || seat > platform::kPadSeats || backend_ == nullptr) return 0;
+  if (seat < 1 || seat > toolkit::kPadSeats || backend_ == nullptr) return 0;
   return backend_->ReadPad(seat).held;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/backend.h"
-#include "platform/pads.h"
+#include "toolkit/backend.h"
+#include "toolkit/pads.h"
 
 namespace DIModule {
 
@@ -11,19 +11,19 @@ namespace DIModule {
 class Gamepads {
  public:
   // Reads the backend's pads from now on (startup, with the keyboards).
-  void Attach(platform::Backend& backend) { backend_ = &backend; }
+  void Attach(toolkit::Backend& backend) { backend_ = &backend; }
   // After this every seat reads empty (shutdown).
   void Release() { backend_ = nullptr; }
 
   // Every seat as it is now; all empty before Attach.
-  platform::PadSeats Seats() const;
+  toolkit::PadSeats Seats() const;
   // The directions the pad in seat 1 to 4 holds now (NavBit of each); 0 without a pad.
   uint8_t Held(int seat) const;
   // A short rumble on the pad in seat 1 to 4, if there is one that can.
   void Rumble(int seat) const;
 
  private:
-  platform::Backend* backend_ = nullptr;
+  toolkit::Backend* backend_ = nullptr;
 };
 
 }  // namespace DIModule

@@ -2,7 +2,7 @@
 
 namespace DIModule {
 
-void Keyboards::CreateKeyboards(platform::Backend& backend) {
+void Keyboards::CreateKeyboards(toolkit::Backend& backend) {
   // Every device reads the same keyboard in the background, shared with other programs, so
   // acquiring cannot be refused here.
   backend_ = &backend;
@@ -10,7 +10,7 @@ void Keyboards::CreateKeyboards(platform::Backend& backend) {
 
 void Keyboards::ReleaseKeyboards() { backend_ = nullptr; }
 
-void Keyboards::Poll(int device, platform::KeyboardState& state) {
+void Keyboards::Poll(int device, toolkit::KeyboardState& state) {
   if (!Acquired(device)) {
     state.fill(0);
     return;

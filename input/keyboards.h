@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/backend.h"
-#include "platform/keyboard.h"
+#include "toolkit/backend.h"
+#include "toolkit/keyboard.h"
 
 // The keyboard devices: four views of the one system keyboard.
 namespace DIModule {
@@ -16,7 +16,7 @@ class Keyboards {
 
   // Creates and acquires devices 1 to 4 over the backend's keyboard. Creating them again
   // changes nothing.
-  void CreateKeyboards(platform::Backend& backend);
+  void CreateKeyboards(toolkit::Backend& backend);
   // Unacquires devices 1 to 4, then drops them; afterwards every poll reads all keys up.
   void ReleaseKeyboards();
   // Devices are acquired together when created and released together.
@@ -27,10 +27,10 @@ class Keyboards {
   // Acquires device 1 to 4 and reads a fresh keyboard state into state. A device that is not
   // there (never created, or released) reads every key as up, so play goes on without steering
   // instead of failing.
-  void Poll(int device, platform::KeyboardState& state);
+  void Poll(int device, toolkit::KeyboardState& state);
 
  private:
-  platform::Backend* backend_ = nullptr;
+  toolkit::Backend* backend_ = nullptr;
 };
 
 }  // namespace DIModule

@@ -11,13 +11,13 @@ namespace {
 struct SlotTurn {
   int slot;
   uint8_t direction;
-  platform::Nav pad;
+  toolkit::Nav pad;
 };
 constexpr std::array<SlotTurn, 4> kSlotOrder{{
-    {KeyMod::kSlotRight, kRight, platform::Nav::Right},
-    {KeyMod::kSlotDown, kDown, platform::Nav::Down},
-    {KeyMod::kSlotLeft, kLeft, platform::Nav::Left},
-    {KeyMod::kSlotUp, kUp, platform::Nav::Up},
+    {KeyMod::kSlotRight, kRight, toolkit::Nav::Right},
+    {KeyMod::kSlotDown, kDown, toolkit::Nav::Down},
+    {KeyMod::kSlotLeft, kLeft, toolkit::Nav::Left},
+    {KeyMod::kSlotUp, kUp, toolkit::Nav::Up},
 }};
 
 }  // namespace
@@ -26,7 +26,7 @@ void SteerPlayer(int p, const Steering& steering) {
   if (!steering.runner.Enabled()) return;
 
   // A buffer of this poll's own, on the stack: nothing is allocated per step.
-  platform::KeyboardState state;
+  toolkit::KeyboardState state;
   steering.keyboards.Poll(p, state);
   // The pad joins the keys before any slot is tested, so every rule below holds for it alike.
   const uint8_t pad = steering.pads.Held(p);
@@ -38,8 +38,8 @@ void SteerPlayer(int p, const Steering& steering) {
     // A slot whose entry is not a listed code has no key to test: it is never pressed. For a
     // listed code the table's row 1 holds the code itself, so no text needs reading; the table is
     // only asked about keys that are down, which keeps a step cheap.
-    const bool by_key = platform::IsKeyDown(state, entry) && steering.key_table.IsListed(entry);
-    const bool by_pad = (pad & platform::NavBit(turn.pad)) != 0;
+    const bool by_key = toolkit::IsKeyDown(state, entry) && steering.key_table.IsListed(entry);
+    const bool by_pad = (pad & toolkit::NavBit(turn.pad)) != 0;
     if (!by_key && !by_pad) continue;
     if (direction == turn.direction) {
       // Up is the last slot, so its "already going that way" has nothing left to skip.

@@ -6,8 +6,8 @@
 #include "input/keyboards.h"
 #include "model/player.h"
 #include "model/settings.h"
-#include "platform/sound_channel.h"
-#include "platform/timer.h"
+#include "toolkit/sound_channel.h"
+#include "toolkit/timer.h"
 
 // Steering: the keys of each player's key map turn its rider, with the turn sound.
 namespace DIModule {
@@ -17,9 +17,9 @@ struct Steering {
   Keyboards& keyboards;
   const KeyMod::KeyTable& key_table;
   const GameSettings& settings;                          // the key maps
-  const platform::Timer& runner;                         // steering works only while a round runs
+  const toolkit::Timer& runner;                         // steering works only while a round runs
   RoundModel& round;                                     // each player's Direction
-  std::array<platform::SoundChannel*, 4> turn_channels;  // TurnChannel of player 1 to 4
+  std::array<toolkit::SoundChannel*, 4> turn_channels;  // TurnChannel of player 1 to 4
   const Gamepads& pads;                                  // the pad in each player's seat
 };
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/color.h"
+#include "toolkit/color.h"
 
 // Direction codes: the way a player travels.
 enum Direction : uint8_t { kRight = 1, kDown = 2, kLeft = 3, kUp = 4 };
@@ -11,7 +11,7 @@ enum GameModeValue : uint8_t { kNoGame = 0, SinglePlayer = 1, MultiPlayer = 2 };
 
 // What never changes about player 1 to 4.
 struct PlayerLook {
-  platform::Color color;  // trail, pad and side-panel text
+  toolkit::Color color;  // trail, pad and side-panel text
   int16_t start_x, start_y;
   uint8_t start_direction;
   int pad_x1, pad_y1, pad_x2, pad_y2;  // StartPad corners, both included

@@ -1,14 +1,14 @@
 #include "shell/form2.h"
 
 #include "model/sounds.h"
-#include "platform/menu_panel.h"
+#include "menus/menu_panel.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
 
-Form2::Form2(platform::Screen& screen, platform::Backend& backend,
-             platform::SoundChannel& panel_channel, GameChooser& games, Form1& form1, Form3& prompt,
+Form2::Form2(toolkit::Screen& screen, toolkit::Backend& backend,
+             toolkit::SoundChannel& panel_channel, GameChooser& games, Form1& form1, Form3& prompt,
              Form4& options_menu, Form5& multiplayer_menu)
-    : window(platform::CreatePanel(screen, "Form2")),
+    : window(menus::CreatePanel(screen, "Form2")),
       items(window, panel_channel, sounds::kSelect),
       Timer1(window.AddTimer(kExitWatchMs, [this] { WatchExit(); })),
       backend_(backend),
@@ -18,12 +18,12 @@ Form2::Form2(platform::Screen& screen, platform::Backend& backend,
       prompt_(prompt),
       options_menu_(options_menu),
       multiplayer_menu_(multiplayer_menu) {
-  items.Add(platform::StackedItem(kSinglePlayerItem, "Start SinglePlayer Game"),
+  items.Add(menus::StackedItem(kSinglePlayerItem, "Start SinglePlayer Game"),
             [this] { StartSinglePlayer(); });
-  items.Add(platform::StackedItem(kMultiPlayerItem, "Start MultiPlayer Game"),
+  items.Add(menus::StackedItem(kMultiPlayerItem, "Start MultiPlayer Game"),
             [this] { OpenMultiPlayer(); });
-  items.Add(platform::StackedItem(kOptionsItem, "Config Game Options"), [this] { OpenOptions(); });
-  items.Add(platform::StackedItem(kTerminateItem, "Terminate Game"), [this] { TerminateGame(); });
+  items.Add(menus::StackedItem(kOptionsItem, "Config Game Options"), [this] { OpenOptions(); });
+  items.Add(menus::StackedItem(kTerminateItem, "Terminate Game"), [this] { TerminateGame(); });
   // No back item: Esc here does nothing, so nobody ends the game by accident.
   // The watcher runs from the moment the panel exists; it acts only once the end is asked for,
   // so until then the loop need not wake for it. Every sound of the panel's channel arms it.
@@ -35,17 +35,17 @@ Form2::Form2(platform::Screen& screen, platform::Backend& backend,
 void Form2::StartSinglePlayer() {
   panel_channel_.PlaySound(sounds::kMatchStart);
   games_.Choose(1);
-  platform::ShowInsteadOf(prompt_.window, window);
+  menus::ShowInsteadOf(prompt_.window, window);
 }
 
 void Form2::OpenMultiPlayer() {
   panel_channel_.PlaySound(sounds::kConfig);
-  platform::ShowInsteadOf(multiplayer_menu_.window, window);
+  menus::ShowInsteadOf(multiplayer_menu_.window, window);
 }
 
 void Form2::OpenOptions() {
   panel_channel_.PlaySound(sounds::kConfig);
-  platform::ShowInsteadOf(options_menu_.window, window);
+  menus::ShowInsteadOf(options_menu_.window, window);
 }
 
 void Form2::TerminateGame() {

@@ -2,12 +2,12 @@
 #include "game/form1.h"
 #include "game/form3.h"
 #include "game/rider_seats.h"
-#include "platform/backend.h"
-#include "platform/menu_item.h"
-#include "platform/screen.h"
-#include "platform/sound_channel.h"
-#include "platform/timer.h"
-#include "platform/window.h"
+#include "toolkit/backend.h"
+#include "toolkit/menu_item.h"
+#include "toolkit/screen.h"
+#include "toolkit/sound_channel.h"
+#include "toolkit/timer.h"
+#include "toolkit/window.h"
 
 class Form4;
 class Form5;
@@ -31,13 +31,13 @@ class Form2 {
   // PanelChannel, which also arms the exit watcher. games: what choosing a game does. form1:
   // the game window, unloaded at the end. prompt, options_menu, multiplayer_menu: where the items
   // lead.
-  Form2(platform::Screen& screen, platform::Backend& backend, platform::SoundChannel& panel_channel,
+  Form2(toolkit::Screen& screen, toolkit::Backend& backend, toolkit::SoundChannel& panel_channel,
         GameChooser& games, Form1& form1, Form3& prompt, Form4& options_menu,
         Form5& multiplayer_menu);
 
-  platform::Window& window;
-  platform::MenuItems items;
-  platform::Timer& Timer1;
+  toolkit::Window& window;
+  toolkit::MenuItems items;
+  toolkit::Timer& Timer1;
   bool ExitRequested = false;
 
  private:
@@ -47,9 +47,9 @@ class Form2 {
   void TerminateGame();
   void WatchExit();
 
-  platform::Backend& backend_;
+  toolkit::Backend& backend_;
   // Its own channel: every sound of the panel plays here.
-  platform::SoundChannel& panel_channel_;
+  toolkit::SoundChannel& panel_channel_;
   GameChooser& games_;
   Form1& form1_;
   Form3& prompt_;

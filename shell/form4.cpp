@@ -1,39 +1,39 @@
 #include "shell/form4.h"
 
 #include "model/sounds.h"
-#include "platform/menu_panel.h"
+#include "menus/menu_panel.h"
 #include "shell/form2.h"
 
-Form4::Form4(platform::Screen& screen, platform::SoundChannel& panel_channel,
+Form4::Form4(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
              const GameSettings& settings, Form2& start_menu, Form6& control_panel,
              Form8& speed_panel)
-    : window(platform::CreatePanel(screen, "Form4")),
+    : window(menus::CreatePanel(screen, "Form4")),
       items(window, panel_channel, sounds::kSelect),
       panel_channel_(panel_channel),
       settings_(settings),
       start_menu_(start_menu),
       control_panel_(control_panel),
       speed_panel_(speed_panel) {
-  items.Add(platform::StackedItem(kControlItem, "Config Control Options"),
+  items.Add(menus::StackedItem(kControlItem, "Config Control Options"),
             [this] { OpenControlOptions(); });
-  items.Add(platform::StackedItem(kSpeedItem, "Config A.I. and Speed Options"),
+  items.Add(menus::StackedItem(kSpeedItem, "Config A.I. and Speed Options"),
             [this] { OpenSpeedOptions(); });
-  items.Add(platform::StackedItem(kNetworkItem, "Config Network Options"),
+  items.Add(menus::StackedItem(kNetworkItem, "Config Network Options"),
             [this] { NetworkOptions(); });
-  items.Add(platform::StackedItem(kBackItem, "Back to StartMenu"), [this] { BackToStartMenu(); });
+  items.Add(menus::StackedItem(kBackItem, "Back to StartMenu"), [this] { BackToStartMenu(); });
   items.back_item = kBackItem;
 }
 
 void Form4::OpenControlOptions() {
   panel_channel_.PlaySound(sounds::kConfig);
-  platform::ShowInsteadOf(control_panel_.window, window);
+  menus::ShowInsteadOf(control_panel_.window, window);
 }
 
 void Form4::OpenSpeedOptions() {
   panel_channel_.PlaySound(sounds::kConfig);
   // The bars always open on the values in effect; edits left unsaved earlier are gone.
   speed_panel_.ShowSettings(settings_);
-  platform::ShowInsteadOf(speed_panel_.window, window);
+  menus::ShowInsteadOf(speed_panel_.window, window);
 }
 
 void Form4::NetworkOptions() {
@@ -43,5 +43,5 @@ void Form4::NetworkOptions() {
 
 void Form4::BackToStartMenu() {
   panel_channel_.PlaySound(sounds::kBack);
-  platform::ShowInsteadOf(start_menu_.window, window);
+  menus::ShowInsteadOf(start_menu_.window, window);
 }

@@ -2,10 +2,10 @@
 #include "config/form6.h"
 #include "config/form8.h"
 #include "model/settings.h"
-#include "platform/menu_item.h"
-#include "platform/screen.h"
-#include "platform/sound_channel.h"
-#include "platform/window.h"
+#include "toolkit/menu_item.h"
+#include "toolkit/screen.h"
+#include "toolkit/sound_channel.h"
+#include "toolkit/window.h"
 
 class Form2;
 
@@ -22,11 +22,11 @@ class Form4 {
 
   // Created hidden. panel_channel: this panel's PanelChannel. settings: the values the speed
   // panel opens on. start_menu, control_panel, speed_panel: where the items lead.
-  Form4(platform::Screen& screen, platform::SoundChannel& panel_channel,
+  Form4(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
         const GameSettings& settings, Form2& start_menu, Form6& control_panel, Form8& speed_panel);
 
-  platform::Window& window;
-  platform::MenuItems items;
+  toolkit::Window& window;
+  toolkit::MenuItems items;
 
  private:
   void OpenControlOptions();
@@ -35,7 +35,7 @@ class Form4 {
   void BackToStartMenu();
 
   // Its own channel: every sound of the panel plays here.
-  platform::SoundChannel& panel_channel_;
+  toolkit::SoundChannel& panel_channel_;
   const GameSettings& settings_;
   Form2& start_menu_;
   Form6& control_panel_;

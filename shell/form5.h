@@ -1,10 +1,10 @@
 #pragma once
 #include "game/form3.h"
 #include "game/rider_seats.h"
-#include "platform/menu_item.h"
-#include "platform/screen.h"
-#include "platform/sound_channel.h"
-#include "platform/window.h"
+#include "toolkit/menu_item.h"
+#include "toolkit/screen.h"
+#include "toolkit/sound_channel.h"
+#include "toolkit/window.h"
 
 class Form2;
 
@@ -20,18 +20,18 @@ class Form5 {
 
   // Created hidden. panel_channel: this panel's PanelChannel. games: what choosing a game does.
   // start_menu, prompt: where the items lead.
-  Form5(platform::Screen& screen, platform::SoundChannel& panel_channel, GameChooser& games,
+  Form5(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel, GameChooser& games,
         Form2& start_menu, Form3& prompt);
 
-  platform::Window& window;
-  platform::MenuItems items;
+  toolkit::Window& window;
+  toolkit::MenuItems items;
 
  private:
   void StartGame(int player_count);
   void BackToStartMenu();
 
   // Its own channel: every sound of the panel plays here.
-  platform::SoundChannel& panel_channel_;
+  toolkit::SoundChannel& panel_channel_;
   GameChooser& games_;
   Form2& start_menu_;
   Form3& prompt_;

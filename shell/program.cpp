@@ -6,8 +6,8 @@
 
 namespace {
 
-std::vector<platform::SoundChannel> MakeChannels(platform::Backend& backend) {
-  std::vector<platform::SoundChannel> channels;
+std::vector<toolkit::SoundChannel> MakeChannels(toolkit::Backend& backend) {
+  std::vector<toolkit::SoundChannel> channels;
   channels.reserve(shell::kSoundChannels.size());
   for (const shell::ChannelSlot& slot : shell::kSoundChannels)
     channels.emplace_back(backend.Audio(), backend.ProgramFolder(), slot.number, slot.mode);
@@ -16,7 +16,7 @@ std::vector<platform::SoundChannel> MakeChannels(platform::Backend& backend) {
 
 }  // namespace
 
-Program::Program(platform::Backend& backend_in)
+Program::Program(toolkit::Backend& backend_in)
     : backend(backend_in),
       timers(backend),
       screen(timers, backend.Text()),

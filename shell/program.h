@@ -16,10 +16,10 @@
 #include "input/key_table.h"
 #include "input/gamepads.h"
 #include "input/keyboards.h"
-#include "platform/backend.h"
-#include "platform/event_loop.h"
-#include "platform/screen.h"
-#include "platform/timer.h"
+#include "toolkit/backend.h"
+#include "toolkit/event_loop.h"
+#include "toolkit/screen.h"
+#include "toolkit/timer.h"
 #include "shell/form2.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
@@ -34,7 +34,7 @@
 // keeps a reference to until a player asks to go there.
 class Program {
  public:
-  explicit Program(platform::Backend& backend);
+  explicit Program(toolkit::Backend& backend);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -50,10 +50,10 @@ class Program {
   // The Unload event of the game window: the display back, the keyboards released, the end.
   void Shutdown();
 
-  platform::Backend& backend;
-  platform::TimerQueue timers;
-  platform::Screen screen;
-  platform::EventLoop loop;
+  toolkit::Backend& backend;
+  toolkit::TimerQueue timers;
+  toolkit::Screen screen;
+  toolkit::EventLoop loop;
 
   GameSettings settings;
   KeyMod::KeyTable KeyTable;
@@ -63,14 +63,14 @@ class Program {
   CfgFileMod::ConfigFile config_file;
 
   // The fourteen sound channels, in mixer-channel order.
-  std::vector<platform::SoundChannel> channels;
-  platform::SoundChannel& StartupChannel() { return channels[shell::kStartupChannel.number]; }
-  platform::SoundChannel& LoopChannel() { return channels[shell::kLoopChannel.number]; }
-  platform::SoundChannel& DerezChannel() { return channels[shell::kDerezChannel.number]; }
-  platform::SoundChannel& TurnChannel(int player) {
+  std::vector<toolkit::SoundChannel> channels;
+  toolkit::SoundChannel& StartupChannel() { return channels[shell::kStartupChannel.number]; }
+  toolkit::SoundChannel& LoopChannel() { return channels[shell::kLoopChannel.number]; }
+  toolkit::SoundChannel& DerezChannel() { return channels[shell::kDerezChannel.number]; }
+  toolkit::SoundChannel& TurnChannel(int player) {
     return channels[shell::TurnChannelSlot(player).number];
   }
-  platform::SoundChannel& PanelChannel(int form) {
+  toolkit::SoundChannel& PanelChannel(int form) {
     return channels[shell::PanelChannelSlot(form).number];
   }
 

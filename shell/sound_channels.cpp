@@ -6,7 +6,7 @@ namespace shell {
 namespace {
 
 constexpr bool EveryChannelOnce() {
-  std::array<bool, platform::AudioDevice::kChannels> seen{};
+  std::array<bool, toolkit::AudioDevice::kChannels> seen{};
   for (size_t i = 0; i < kSoundChannels.size(); ++i) {
     const int number = kSoundChannels[i].number;
     if (number != static_cast<int>(i) || seen[number]) return false;

@@ -10,7 +10,7 @@
 
 namespace shell {
 
-void PlacePanel(platform::Window& panel) {
+void PlacePanel(toolkit::Window& panel) {
   panel.Move(kPanelCentreX - panel.Width() / 2, kPanelCentreY - panel.Height() / 2);
 }
 
@@ -28,7 +28,7 @@ bool Startup(Program& program) {
   form1.window.Show();
   form1.StartupPending = true;
 
-  for (platform::Window* panel : program.screen.panels()) PlacePanel(*panel);
+  for (toolkit::Window* panel : program.screen.panels()) PlacePanel(*panel);
 
   // The settings before the round reset, so the stored speed holds from the first round.
   const CfgFileMod::ConfigPlace place =

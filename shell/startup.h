@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/window.h"
+#include "toolkit/window.h"
 #include "shell/sound_channels.h"
 
 class Program;
@@ -28,6 +28,6 @@ void StartupTick(Program& program);
 // Centres a panel on (327, 300). A half pixel (an odd width or height) is rounded towards the
 // right and bottom, the same integer division for every panel: the 309 x 45 prompt lands at
 // left 173, top 278.
-void PlacePanel(platform::Window& panel);
+void PlacePanel(toolkit::Window& panel);
 
 }  // namespace shell

@@ -172,9 +172,9 @@ TEST_F(Form7Test, TheSelectedDirectionIsLeftOutOfHovering) {
   OpenKeys(1);
   h.PointAt(form7.items, kUpItem);
   h.ClickItem(form7.items, kUpItem);
-  platform::MenuItem up = form7.items.Item(kUpItem);
+  toolkit::MenuItem up = form7.items.Item(kUpItem);
   EXPECT_EQ(up.box.Fill(), Form7::kSelectedFill);
-  EXPECT_EQ(up.label.TextColor(), platform::kItemTextNormal);
+  EXPECT_EQ(up.label.TextColor(), toolkit::kItemTextNormal);
   EXPECT_EQ(form7.items.HoverItem, kUpItem);  // the click did not change it
   const int selects = Selects();
 
@@ -205,7 +205,7 @@ TEST_F(Form7Test, TheSelectedDirectionIsLeftOutOfHovering) {
   EXPECT_EQ(up.box.Fill(), Form7::kSelectedFill);
   EXPECT_EQ(HighlightedItem(form7.items), Form7::kBackItem);
   h.PointAtBackground(form7.window);
-  EXPECT_EQ(up.box.Fill(), platform::kItemFillNormal);
+  EXPECT_EQ(up.box.Fill(), toolkit::kItemFillNormal);
   EXPECT_EQ(HighlightedItem(form7.items), 0);
 }
 

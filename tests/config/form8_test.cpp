@@ -24,8 +24,8 @@ class Form8Test : public ::testing::Test {
     EXPECT_TRUE(form8.window.Visible());
   }
   // One click on an arrow of a bar: one step.
-  void Step(platform::HScrollBar& bar, int delta) {
-    const platform::Rect r = bar.Bounds();
+  void Step(toolkit::HScrollBar& bar, int delta) {
+    const toolkit::Rect r = bar.Bounds();
     const int x = delta < 0 ? r.x + 5 : r.Right() - 5;
     h.Click(form8.window.Left() + x, form8.window.Top() + r.y + r.h / 2);
   }
@@ -42,19 +42,19 @@ TEST_F(Form8Test, OpensOnTheDefaultsWhenThereWasNoFile) {
 }
 
 // The text of the label of this panel under a panel point, or "" when none is there.
-std::string LabelTextAt(const platform::Window& w, int x, int y) {
-  const auto* label = dynamic_cast<const platform::Label*>(w.ControlAt(x, y));
+std::string LabelTextAt(const toolkit::Window& w, int x, int y) {
+  const auto* label = dynamic_cast<const toolkit::Label*>(w.ControlAt(x, y));
   return label ? label->Text() : "";
 }
 
 // The riders' row is a third row like the two above it; the panel grows by that row and stays
 // centred, and the rows above keep their places from the panel's top.
 TEST_F(Form8Test, TheRidersRowLiesUnderTheSpeedAndAiRows) {
-  const platform::Window& w = form8.window;
-  EXPECT_EQ(w.Bounds(), (platform::Rect{171, 167, 312, 266}));
-  EXPECT_EQ(form8.HScroll1.Bounds(), (platform::Rect{88, 40, 137, 25}));
-  EXPECT_EQ(form8.HScroll2.Bounds(), (platform::Rect{88, 104, 137, 25}));
-  EXPECT_EQ(form8.HScroll3.Bounds(), (platform::Rect{88, 168, 137, 25}));
+  const toolkit::Window& w = form8.window;
+  EXPECT_EQ(w.Bounds(), (toolkit::Rect{171, 167, 312, 266}));
+  EXPECT_EQ(form8.HScroll1.Bounds(), (toolkit::Rect{88, 40, 137, 25}));
+  EXPECT_EQ(form8.HScroll2.Bounds(), (toolkit::Rect{88, 104, 137, 25}));
+  EXPECT_EQ(form8.HScroll3.Bounds(), (toolkit::Rect{88, 168, 137, 25}));
   EXPECT_EQ(form8.HScroll3.Min(), 0);
   EXPECT_EQ(form8.HScroll3.Max(), 3);
   struct Text {
@@ -67,13 +67,13 @@ TEST_F(Form8Test, TheRidersRowLiesUnderTheSpeedAndAiRows) {
     EXPECT_EQ(LabelTextAt(w, t.x, t.y), t.text) << t.x << "," << t.y;
   }
   // The two items keep their cells, one row further down, and the frame closes under them.
-  EXPECT_EQ(form8.items.Item(Form8::kBackItem).box.Bounds(), (platform::Rect{24, 208, 129, 33}));
-  EXPECT_EQ(form8.items.Item(Form8::kSaveItem).box.Bounds(), (platform::Rect{160, 208, 129, 33}));
+  EXPECT_EQ(form8.items.Item(Form8::kBackItem).box.Bounds(), (toolkit::Rect{24, 208, 129, 33}));
+  EXPECT_EQ(form8.items.Item(Form8::kSaveItem).box.Bounds(), (toolkit::Rect{160, 208, 129, 33}));
   h.Run(100);
-  const platform::Framebuffer& fb = h.backend.presented();
+  const toolkit::Framebuffer& fb = h.backend.presented();
   struct Spot {
     int x, y;
-    platform::Color color;
+    toolkit::Color color;
   };
   for (const Spot& s :
        {Spot{100, 262, 0x00404040}, Spot{100, 265, 0x00404040}, Spot{2, 264, 0x00404040},
@@ -166,7 +166,7 @@ TEST_F(Form8Test, ASavedSpeedReachesTheRoundTimersAtTheNextRound) {
     EXPECT_EQ(h.program.form1.Runner.Interval(), speed);
     EXPECT_EQ(h.program.form1.DeadPA.Interval(), speed);
     h.Run(8000);
-    const platform::Rect spot = h.program.form1.Label10.Bounds();
+    const toolkit::Rect spot = h.program.form1.Label10.Bounds();
     h.Click(spot.x + 1, spot.y + 1);  // the abort spot: back to the start menu
     ASSERT_TRUE(h.form2().window.Visible());
     Open();
@@ -185,7 +185,7 @@ TEST_F(Form8Test, AValueTheBarCannotShowPutsItAtItsNearestEnd) {
 TEST_F(Form8Test, TheBarsTitlesAndEndTextsTakeNoPartInHovering) {
   h.PointAtBackground(form8.window);
   h.audio().ClearLog();
-  const platform::Window& w = form8.window;
+  const toolkit::Window& w = form8.window;
   for (auto [x, y] : {std::pair{150, 52},
                       {150, 116},
                       {150, 180},

@@ -23,7 +23,7 @@ using menu_testing::StartedProgram;
 // One settings panel as the test drives it: how to open it, change a setting, and see it.
 struct Panel {
   const char* name;
-  std::function<platform::MenuItems&(StartedProgram&)> items;
+  std::function<toolkit::MenuItems&(StartedProgram&)> items;
   int save_item;
   int other_item;  // an item that neither saves nor leaves
   std::function<void(StartedProgram&)> open;
@@ -34,7 +34,7 @@ struct Panel {
 void PrintTo(const Panel& panel, std::ostream* os) { *os << panel.name; }
 
 const Panel kPanels[] = {
-    {"speed and A.I.", [](StartedProgram& h) -> platform::MenuItems& { return h.form8().items; },
+    {"speed and A.I.", [](StartedProgram& h) -> toolkit::MenuItems& { return h.form8().items; },
      Form8::kSaveItem, Form8::kBackItem,
      [](StartedProgram& h) {
        h.ClickItem(h.form2().items, Form2::kOptionsItem);
@@ -42,7 +42,7 @@ const Panel kPanels[] = {
      },
      [](StartedProgram& h) { h.form8().HScroll1.SetValue(5); },
      [](StartedProgram& h) { return h.program.settings.SpeedInterval == 5; }},
-    {"keys", [](StartedProgram& h) -> platform::MenuItems& { return h.form7().items; },
+    {"keys", [](StartedProgram& h) -> toolkit::MenuItems& { return h.form7().items; },
      Form7::kSaveItem, Form7::kRightItem,
      [](StartedProgram& h) {
        h.ClickItem(h.form2().items, Form2::kOptionsItem);
@@ -73,8 +73,8 @@ class SaveFailureNoteTest : public ::testing::TestWithParam<Panel> {
     PutAFolderInTheWay();
     return caption;
   }
-  platform::Label& SaveLabel() { return GetParam().items(h).Item(GetParam().save_item).label; }
-  platform::Window& Window() { return SaveLabel().window(); }
+  toolkit::Label& SaveLabel() { return GetParam().items(h).Item(GetParam().save_item).label; }
+  toolkit::Window& Window() { return SaveLabel().window(); }
 
   StartedProgram h;
 };

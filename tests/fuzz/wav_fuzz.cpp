@@ -9,21 +9,21 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/headless_audio.h"
-#include "platform/headless/manual_clock.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sound_channel.h"
+#include "backends/headless/headless_audio.h"
+#include "backends/headless/manual_clock.h"
+#include "backends/sdl/sdl_audio.h"
+#include "toolkit/sound_channel.h"
 #include "shell/sound_channels.h"
 
 namespace {
 
 struct World {
   std::string folder;
-  platform::sdl::SdlAudioDevice device;
-  platform::headless::ManualClock clock;
-  platform::headless::HeadlessAudioDevice headless{clock};
-  platform::SoundChannel real{device, folder, shell::kLoopChannel.number, shell::kLoopChannel.mode};
-  platform::SoundChannel recorded{headless, folder, shell::kDerezChannel.number,
+  toolkit::sdl::SdlAudioDevice device;
+  toolkit::headless::ManualClock clock;
+  toolkit::headless::HeadlessAudioDevice headless{clock};
+  toolkit::SoundChannel real{device, folder, shell::kLoopChannel.number, shell::kLoopChannel.mode};
+  toolkit::SoundChannel recorded{headless, folder, shell::kDerezChannel.number,
                                   shell::kDerezChannel.mode};
   explicit World(std::string f) : folder(std::move(f)) {}
 };

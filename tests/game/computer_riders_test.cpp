@@ -84,7 +84,7 @@ void BoxIn(RoundHarness& r, int x, int y, uint8_t came_from) {
     if (d == came_from) continue;
     const int dx = d == kRight ? 1 : d == kLeft ? -1 : 0;
     const int dy = d == kDown ? 1 : d == kUp ? -1 : 0;
-    r.arena.SetPixel(x + dx, y + dy, platform::kWhite);
+    r.arena.SetPixel(x + dx, y + dy, toolkit::kWhite);
   }
 }
 

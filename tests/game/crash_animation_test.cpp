@@ -10,8 +10,8 @@ namespace {
 
 using round_testing::RoundHarness;
 
-constexpr int32_t kWhite = static_cast<int32_t>(platform::kWhite);
-constexpr platform::Color kTrail = 0x00FF8080;
+constexpr int32_t kWhite = static_cast<int32_t>(toolkit::kWhite);
+constexpr toolkit::Color kTrail = 0x00FF8080;
 
 // A crash point on a patch of trail, with a second field beside it to draw what each frame
 // should leave, circle by circle.
@@ -71,14 +71,14 @@ TEST_F(CrashAnimationTest, TenFramesLeaveOnlyBlackCircles) {
       ASSERT_EQ(r.round.PlayerOf(1).CrashRadius, radius - 2) << "frame " << frame << " early";
       r.Advance(1);
       // What this frame should do, drawn from the table of frames.
-      if (radius > 2) expected_.DrawCircle(cx, cy, radius - 2, platform::kBlack);
-      if (radius > 2 && radius < 12) expected_.DrawCircle(cx, cy, radius - 1, platform::kBlack);
+      if (radius > 2) expected_.DrawCircle(cx, cy, radius - 2, toolkit::kBlack);
+      if (radius > 2 && radius < 12) expected_.DrawCircle(cx, cy, radius - 1, toolkit::kBlack);
       if (radius < 20) {
-        expected_.DrawCircle(cx, cy, radius, platform::kWhite);
+        expected_.DrawCircle(cx, cy, radius, toolkit::kWhite);
         EXPECT_EQ(r.round.PlayerOf(1).CrashRadius, radius);
         EXPECT_TRUE(r.form1.DeadPA.Enabled());
       } else {
-        expected_.DrawCircle(cx, cy, 20, platform::kBlack);
+        expected_.DrawCircle(cx, cy, 20, toolkit::kBlack);
       }
       ExpectField(("frame " + std::to_string(frame)).c_str());
     }
@@ -96,7 +96,7 @@ TEST_F(CrashAnimationTest, WhatIsLeftIsTheTrailCutByFourteenCircles) {
   SetUpCrash(200, 150);
   r.Advance(10 * kInterval);
   for (int radius : {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20})
-    expected_.DrawCircle(200, 150, radius, platform::kBlack);
+    expected_.DrawCircle(200, 150, radius, toolkit::kBlack);
   ExpectField("after the animation");
   // Between the outer circles the trail stands.
   EXPECT_EQ(r.Pixel(200 + 11, 150), static_cast<int32_t>(kTrail));

@@ -11,13 +11,13 @@
 
 namespace {
 
-using platform::headless::AudioEvent;
+using toolkit::headless::AudioEvent;
 using round_testing::RoundHarness;
 
 constexpr int32_t kStray = 0x00123456;
 
 // The time of the first play of a sound on a channel; -1 when it never played.
-int64_t FirstPlayMs(const platform::headless::HeadlessAudioDevice& audio, std::string_view name,
+int64_t FirstPlayMs(const toolkit::headless::HeadlessAudioDevice& audio, std::string_view name,
                     int channel) {
   for (const AudioEvent& e : audio.log()) {
     if (e.op == AudioEvent::Op::kPlay && e.channel == channel && e.path.ends_with(name))
@@ -40,12 +40,12 @@ class Form3Test : public ::testing::Test {
 TEST_F(Form3Test, LayoutOfThePromptPanel) {
   EXPECT_EQ(form3.window.Width(), 309);
   EXPECT_EQ(form3.window.Height(), 45);
-  EXPECT_EQ(form3.Label1.Bounds(), (platform::Rect{6, 12, 297, 25}));
-  const platform::Label::Style& style = form3.Label1.style();
+  EXPECT_EQ(form3.Label1.Bounds(), (toolkit::Rect{6, 12, 297, 25}));
+  const toolkit::Label::Style& style = form3.Label1.style();
   EXPECT_EQ(style.color, 0x00FFFF00u);
   EXPECT_FALSE(style.background.has_value()) << "transparent";
-  EXPECT_EQ(style.align, platform::Align::Center);
-  EXPECT_EQ(style.font, platform::Font::Prompt);
+  EXPECT_EQ(style.align, toolkit::Align::Center);
+  EXPECT_EQ(style.font, toolkit::Font::Prompt);
   EXPECT_FALSE(style.border.has_value());
   EXPECT_FALSE(form3.GS_Timer.Enabled());
   EXPECT_EQ(form3.GS_Timer.Interval(), 1000);
@@ -53,13 +53,13 @@ TEST_F(Form3Test, LayoutOfThePromptPanel) {
   // On screen, centred on (327, 300): teal frame bars cut off at the panel's edge, black inside,
   // the cyan prompt in the middle.
   r.program.loop.PresentNow();
-  const platform::Framebuffer& fb = r.program.loop.framebuffer();
+  const toolkit::Framebuffer& fb = r.program.loop.framebuffer();
   const int left = form3.window.Left(), top = form3.window.Top();
   EXPECT_EQ(left, 173);
   EXPECT_EQ(top, 278);
   struct Spot {
     int x, y;
-    platform::Color color;
+    toolkit::Color color;
   };
   for (const Spot& s :
        {Spot{0, 0, 0x00808000}, Spot{308, 0, 0x00808000}, Spot{154, 5, 0x00808000},
@@ -218,7 +218,7 @@ TEST_F(Form3Test, EscGoesBackToTheStartMenu) {
 
 // Any pad at the prompt: A or Start is Space, B or Back is Esc.
 TEST(Form3PadTest, PadButtonsAreSpaceAndEsc) {
-  using platform::PadButton;
+  using toolkit::PadButton;
   struct Case {
     PadButton button;
     int seat;

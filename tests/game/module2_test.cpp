@@ -16,12 +16,12 @@ class Module2Test : public ::testing::Test {
 };
 
 TEST_F(Module2Test, ResetArenaLeavesOnlyTheFourPads) {
-  form1.arena.SetPixel(300, 300, platform::kWhite);
+  form1.arena.SetPixel(300, 300, toolkit::kWhite);
   Module2::ResetArena(form1);
   // Pads: 14 x 8 at (10, 543) and (619, 10), 8 x 14 at (10, 10) and (625, 537).
   struct Pad {
     int x, y, w, h;
-    platform::Color color;
+    toolkit::Color color;
   } pads[] = {{10, 543, 14, 8, 0x0000FF00},
               {619, 10, 14, 8, 0x008080FF},
               {10, 10, 8, 14, 0x00FF8080},
@@ -100,7 +100,7 @@ TEST_F(Module2Test, ResetRoundSetsAliveFlagsForEveryPlayerCount) {
 
 TEST_F(Module2Test, ResetRoundGivesTheRoundTimersTheSpeedButStartsNone) {
   Module2::ResetRound(model, form1, 5);
-  for (platform::Timer* t : {&form1.Runner, &form1.DeadPA, &form1.DeadPB, &form1.DeadPC,
+  for (toolkit::Timer* t : {&form1.Runner, &form1.DeadPA, &form1.DeadPB, &form1.DeadPC,
                              &form1.DeadPD}) {
     EXPECT_EQ(t->Interval(), 5);
     EXPECT_FALSE(t->Enabled());

@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::Framebuffer;
-using platform::Rect;
+using toolkit::Framebuffer;
+using toolkit::Rect;
 using round_testing::RoundHarness;
 
 // The screen as the program presents it now.
@@ -62,7 +62,7 @@ TEST(PadMarksTest, APadsMarkComesAndGoesUnderItsPlayersName) {
         const uint32_t px = with[y * Framebuffer::kWidth + x];
         if (px == without[y * Framebuffer::kWidth + x]) continue;
         ++coloured;
-        ASSERT_EQ(platform::FromArgb(px), LookOf(seat).color) << x << ", " << y;
+        ASSERT_EQ(toolkit::FromArgb(px), LookOf(seat).color) << x << ", " << y;
       }
     }
     // A pad's shape, not a filled box: most of it drawn, the cross and buttons cut out.
@@ -100,7 +100,7 @@ TEST(PadMarksTest, MarksFollowThePadsMidRound) {
   int player_one = 0;
   for (int y = mark.y; y < mark.y + mark.h; ++y)
     for (int x = mark.x; x < mark.x + mark.w; ++x)
-      player_one += platform::FromArgb(screen[y * Framebuffer::kWidth + x]) == LookOf(1).color;
+      player_one += toolkit::FromArgb(screen[y * Framebuffer::kWidth + x]) == LookOf(1).color;
   EXPECT_GT(player_one, 0);
 }
 

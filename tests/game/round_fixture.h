@@ -9,7 +9,7 @@
 #include "game/module2.h"
 #include "game/rider_seats.h"
 #include "model/player.h"
-#include "platform/headless/headless_audio.h"
+#include "backends/headless/headless_audio.h"
 #include "shell/program.h"
 #include "support/test_program.h"
 
@@ -79,7 +79,7 @@ class RoundHarness {
   Form3& form3 = program.form3;
   RoundModel& round = program.round;
   ArenaField& arena = form1.arena;
-  platform::headless::HeadlessAudioDevice& audio = h.audio();
+  toolkit::headless::HeadlessAudioDevice& audio = h.audio();
 
   // Runs after every round step, once its crashes are recorded.
   std::function<void()> after_step;

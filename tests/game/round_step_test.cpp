@@ -150,9 +150,9 @@ TEST(RoundStepTest, ACrashRumblesThePadInTheRidersSeat) {
     for (int seat = 1; seat <= 4; ++seat) r.h.backend.SeatPad(seat, true);
     r.StartRound();
     // Player 2 turns into its own trail on the first step; player 1 a few steps later.
-    if (c.computer_riders == 0) r.h.backend.HoldPad(2, platform::NavBit(platform::Nav::Right));
+    if (c.computer_riders == 0) r.h.backend.HoldPad(2, toolkit::NavBit(toolkit::Nav::Right));
     r.RunSteps(3);
-    r.h.backend.HoldPad(1, platform::NavBit(platform::Nav::Left));
+    r.h.backend.HoldPad(1, toolkit::NavBit(toolkit::Nav::Left));
     r.RunSteps(2);
     r.h.backend.HoldPad(1, 0);
     r.h.backend.HoldPad(2, 0);
@@ -208,8 +208,8 @@ TEST(RoundStepTest, TheLastRiderScoresAndItsLabelShowsTheScore) {
     r.Place(1, 100, 100, kRight);
     r.Place(2, 200, 200, kRight);
     r.Place(3, 300, 300, kRight);
-    r.arena.SetPixel(201, 200, platform::kWhite);
-    r.arena.SetPixel(301, 300, platform::kWhite);
+    r.arena.SetPixel(201, 200, toolkit::kWhite);
+    r.arena.SetPixel(301, 300, toolkit::kWhite);
     r.Step();
     EXPECT_EQ(r.round.PlayerOf(1).Score, c.after);
     EXPECT_EQ(r.form1.ScoreLabel(1).Text(), c.label);
@@ -225,7 +225,7 @@ TEST(RoundStepTest, AfterTheRoundTheSurvivorStopsAndTheLastCrashAnimatesToItsEnd
   r.ArmBareRound(2, MultiPlayer);
   r.Place(1, 100, 100, kRight);
   r.Place(2, 200, 200, kRight);
-  r.arena.SetPixel(201, 200, platform::kWhite);
+  r.arena.SetPixel(201, 200, toolkit::kWhite);
   r.Step();
   ASSERT_FALSE(r.form1.Runner.Enabled());
   EXPECT_TRUE(r.form1.DeadPB.Enabled());
@@ -244,7 +244,7 @@ TEST(RoundStepTest, AWhiteRingIsAnObstacle) {
   crashed.x = 300;
   crashed.y = 300;
   for (int frame = 0; frame < 5; ++frame) AnimateCrash(crashed, r.arena, r.form1.DeadPD);
-  ASSERT_EQ(r.Pixel(290, 300), static_cast<int32_t>(platform::kWhite)) << "ring of radius 10";
+  ASSERT_EQ(r.Pixel(290, 300), static_cast<int32_t>(toolkit::kWhite)) << "ring of radius 10";
   r.Place(1, 280, 300, kRight);
   r.Place(2, 100, 100, kDown);
   for (int i = 0; i < 10; ++i) r.Step();

@@ -146,8 +146,8 @@ TEST_F(SteeringTest, UnlistedKeyMapEntriesAreNeverPressed) {
 // A pad's held directions are its player's slot keys held, merged with the keyboard before any
 // slot is tested: slot order, the early stop and reversing hold for pads as for keys.
 TEST_F(SteeringTest, APadCountsAsItsPlayersSlotKeysHeld) {
-  using platform::Nav;
-  using platform::NavBit;
+  using toolkit::Nav;
+  using toolkit::NavBit;
   constexpr uint8_t U = NavBit(Nav::Up), D = NavBit(Nav::Down), L = NavBit(Nav::Left),
                     R = NavBit(Nav::Right);
   struct Case {
@@ -184,7 +184,7 @@ TEST_F(SteeringTest, APadCountsAsItsPlayersSlotKeysHeld) {
 TEST_F(SteeringTest, EachSeatsPadSteersOnlyItsOwnPlayer) {
   r.h.backend.SeatPad(1, true);
   r.h.backend.SeatPad(3, true);
-  r.h.backend.HoldPad(3, platform::NavBit(platform::Nav::Left));
+  r.h.backend.HoldPad(3, toolkit::NavBit(toolkit::Nav::Left));
   for (int p = 1; p <= 4; ++p) {
     SCOPED_TRACE(p);
     EXPECT_EQ(Steer(p, kUp, {}), p == 3 ? kLeft : kUp);

@@ -7,14 +7,14 @@
 
 #include "menu_test_driver.h"
 #include "model/sounds.h"
-#include "platform/wav_header.h"
+#include "toolkit/wav_header.h"
 
 namespace {
 
 using menu_testing::StartedProgram;
 
 uint64_t SoundMs(std::string_view name) {
-  auto wav = platform::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/" + std::string(name));
+  auto wav = toolkit::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/" + std::string(name));
   EXPECT_TRUE(wav.has_value()) << name;
   return wav ? wav->info.DurationMs() : 0;
 }
@@ -40,7 +40,7 @@ class ExitTest : public ::testing::Test {
   int Channel2() const { return StartedProgram::PanelChannel(2); }
 
   StartedProgram h;
-  platform::MenuItems& items = h.form2().items;
+  toolkit::MenuItems& items = h.form2().items;
 };
 
 TEST_F(ExitTest, TerminateEndsTheProgramWhenTheExitSoundIsOver) {
@@ -120,11 +120,11 @@ TEST_F(ExitTest, TheDesktopsCloseRequestEndsTheProgramAtOnce) {
 }
 
 // The goodbye text reaches the screen before the pause, not after it.
-class PresentTimesBackend : public platform::headless::HeadlessBackend {
+class PresentTimesBackend : public toolkit::headless::HeadlessBackend {
  public:
   using HeadlessBackend::HeadlessBackend;
   std::vector<uint64_t> present_times;
-  void Present(const platform::Framebuffer& fb, const std::vector<platform::Rect>& r) override {
+  void Present(const toolkit::Framebuffer& fb, const std::vector<toolkit::Rect>& r) override {
     present_times.push_back(NowMs());
     HeadlessBackend::Present(fb, r);
   }
@@ -139,7 +139,7 @@ TEST(ExitRepaint, TheNewTextIsShownBeforeThePause) {
   program.RunFor(5000);
   ASSERT_TRUE(program.form2.window.Visible());
 
-  const platform::Rect label = program.form2.items.Item(Form2::kTerminateItem).label.Bounds();
+  const toolkit::Rect label = program.form2.items.Item(Form2::kTerminateItem).label.Bounds();
   const int x = program.form2.window.Left() + label.x + 10;
   const int y = program.form2.window.Top() + label.y + 8;
   // The highlight is drawn first, so the click itself changes nothing but the text.

@@ -1,11 +1,11 @@
 // The hover protocol of the menu items, on the real panels.
-#include "platform/menu_item.h"
+#include "toolkit/menu_item.h"
 
 #include <gtest/gtest.h>
 
 #include "menu_test_driver.h"
 #include "model/sounds.h"
-#include "platform/menu_panel.h"
+#include "menus/menu_panel.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class HoverTest : public ::testing::Test {
   }
 
   StartedProgram h;
-  platform::MenuItems& items = h.form2().items;
+  toolkit::MenuItems& items = h.form2().items;
 };
 
 TEST_F(HoverTest, PointingAtAnItemHighlightsItAloneWithOneSoundPerEntry) {
@@ -58,15 +58,15 @@ TEST_F(HoverTest, TheBoxBorderAndTheBackgroundResetSilently) {
 TEST_F(HoverTest, TheHighlightIsWhatTheScreenShows) {
   h.PointAt(items, Form2::kTerminateItem);
   h.Run(50);  // the next frame
-  const platform::Window& w = h.form2().window;
-  const platform::Rect box = items.Item(Form2::kTerminateItem).box.Bounds();
-  const platform::Rect other = items.Item(Form2::kOptionsItem).box.Bounds();
+  const toolkit::Window& w = h.form2().window;
+  const toolkit::Rect box = items.Item(Form2::kTerminateItem).box.Bounds();
+  const toolkit::Rect other = items.Item(Form2::kOptionsItem).box.Bounds();
   const auto& fb = h.backend.presented();
   auto at = [&](int x, int y) { return fb.ColorAt(w.Left() + x, w.Top() + y); };
-  EXPECT_EQ(at(box.x + 3, box.y + 3), platform::kItemFillHighlighted);
-  EXPECT_EQ(at(box.x, box.y + 3), platform::kItemBorder);
-  EXPECT_EQ(at(other.x + 3, other.y + 3), platform::kItemFillNormal);
-  EXPECT_EQ(at(2, 100), platform::kPanelFrame);
+  EXPECT_EQ(at(box.x + 3, box.y + 3), toolkit::kItemFillHighlighted);
+  EXPECT_EQ(at(box.x, box.y + 3), toolkit::kItemBorder);
+  EXPECT_EQ(at(other.x + 3, other.y + 3), toolkit::kItemFillNormal);
+  EXPECT_EQ(at(2, 100), menus::kPanelFrame);
 }
 
 TEST_F(HoverTest, AClickKeepsTheHighlightThroughHideAndShow) {

@@ -9,7 +9,7 @@
 
 #include "menu_test_driver.h"
 #include "model/sounds.h"
-#include "platform/menu_item.h"
+#include "toolkit/menu_item.h"
 #include "support/case_name.h"
 
 namespace {
@@ -18,11 +18,11 @@ using menu_testing::HighlightedItem;
 using menu_testing::ItemsOf;
 using menu_testing::PanelOf;
 using menu_testing::StartedProgram;
-using platform::Nav;
-using platform::PadButton;
+using toolkit::Nav;
+using toolkit::PadButton;
 
-constexpr int kEnter = platform::MenuItems::kEnter;
-constexpr int kEsc = platform::MenuItems::kEsc;
+constexpr int kEnter = toolkit::MenuItems::kEnter;
+constexpr int kEsc = toolkit::MenuItems::kEsc;
 
 struct Step {
   int form;
@@ -64,7 +64,7 @@ int Selects(StartedProgram& h, int form) {
 int Plays(StartedProgram& h) {
   int plays = 0;
   for (const auto& event : h.audio().log())
-    plays += event.op == platform::headless::AudioEvent::Op::kPlay ? 1 : 0;
+    plays += event.op == toolkit::headless::AudioEvent::Op::kPlay ? 1 : 0;
   return plays;
 }
 
@@ -99,7 +99,7 @@ std::vector<OrderCase> OrderCases() {
 class KeyOrder : public ::testing::TestWithParam<OrderCase> {
  protected:
   // Where the highlight is, as a stop; 0 for nowhere.
-  int At(platform::MenuItems& items) {
+  int At(toolkit::MenuItems& items) {
     if (items.LitRow() >= 0) {
       EXPECT_EQ(items.HoverItem, 0) << "a lit row with an item highlighted";
       EXPECT_EQ(HighlightedItem(items), 0);
@@ -114,7 +114,7 @@ TEST_P(KeyOrder, UpAndDownReachEveryItemOneSoundEachAndStopAtTheEnds) {
   const OrderCase& c = GetParam();
   StartedProgram h;
   OpenByKeys(h, c.form);
-  platform::MenuItems& items = ItemsOf(h.program, c.form);
+  toolkit::MenuItems& items = ItemsOf(h.program, c.form);
   ASSERT_EQ(At(items), 0);
   h.audio().ClearLog();
 
@@ -149,8 +149,8 @@ TEST_P(KeyOrder, AnItemReachedByKeysLooksAndSoundsAsPointedAt) {
   StartedProgram by_mouse, by_keys;
   OpenByMouse(by_mouse, c.form);
   OpenByKeys(by_keys, c.form);
-  platform::MenuItems& mouse_items = ItemsOf(by_mouse.program, c.form);
-  platform::MenuItems& key_items = ItemsOf(by_keys.program, c.form);
+  toolkit::MenuItems& mouse_items = ItemsOf(by_mouse.program, c.form);
+  toolkit::MenuItems& key_items = ItemsOf(by_keys.program, c.form);
   for (int stop : c.stops) {
     const int key_selects = Selects(by_keys, c.form);
     by_keys.Nav(Nav::Down);
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, KeyOrder, ::testing::ValuesIn(OrderCases()),
 
 TEST(MenuKeys, ThePointerTakesOverFromTheKeysAsItWouldFromItself) {
   StartedProgram h;
-  platform::MenuItems& items = h.form2().items;
+  toolkit::MenuItems& items = h.form2().items;
   h.Nav(Nav::Down);
   h.Nav(Nav::Down);
   ASSERT_EQ(items.HoverItem, Form2::kMultiPlayerItem);
@@ -201,7 +201,7 @@ TEST(MenuKeys, ThePointerTakesOverFromTheKeysAsItWouldFromItself) {
 TEST(MenuKeys, LeftAndRightStepToTheItemBesideInTheSameRowOnly) {
   StartedProgram h;
   OpenByKeys(h, 6);
-  platform::MenuItems& items = h.form6().items;
+  toolkit::MenuItems& items = h.form6().items;
   struct Move {
     Nav nav;
     int then;
@@ -366,16 +366,16 @@ struct BarCase {
 
 class BarKeys : public ::testing::TestWithParam<BarCase> {
  protected:
-  platform::HScrollBar& Bar(Form8& f, int row) {
+  toolkit::HScrollBar& Bar(Form8& f, int row) {
     return row == 0 ? f.HScroll1 : row == 1 ? f.HScroll2 : f.HScroll3;
   }
   int SettingOf(const GameSettings& s, int row) {
     return row == 0 ? s.SpeedInterval : row == 1 ? s.AiLevel : s.ComputerRiders;
   }
   // Clicks on a bar's arrow, as the pointer gives them.
-  void ClickArrow(StartedProgram& h, platform::HScrollBar& bar, int delta) {
-    const platform::Rect r = bar.Bounds();
-    const platform::Window& w = bar.window();
+  void ClickArrow(StartedProgram& h, toolkit::HScrollBar& bar, int delta) {
+    const toolkit::Rect r = bar.Bounds();
+    const toolkit::Window& w = bar.window();
     h.Click(w.Left() + (delta < 0 ? r.x + 5 : r.Right() - 5), w.Top() + r.y + r.h / 2);
   }
 };
@@ -386,7 +386,7 @@ TEST_P(BarKeys, LeftAndRightMoveTheLitRowsBarAsItsArrowsDo) {
   OpenByKeys(h, 8);
   OpenByMouse(mouse, 8);
   Form8& form8 = h.form8();
-  platform::HScrollBar& bar = Bar(form8, c.row);
+  toolkit::HScrollBar& bar = Bar(form8, c.row);
   ASSERT_EQ(bar.Value(), c.start);
   h.audio().ClearLog();
 
@@ -395,7 +395,7 @@ TEST_P(BarKeys, LeftAndRightMoveTheLitRowsBarAsItsArrowsDo) {
   EXPECT_EQ(form8.items.HoverItem, 0);
   for (int row = 0; row < 3; ++row)
     EXPECT_EQ(form8.row_titles[row]->TextColor(),
-              row == c.row ? platform::kItemTextHighlighted : platform::kItemTextNormal);
+              row == c.row ? toolkit::kItemTextHighlighted : toolkit::kItemTextNormal);
   EXPECT_EQ(Selects(h, 8), c.row + 1);
 
   // Past either end the bar stays there, as under its arrows.
@@ -425,7 +425,7 @@ TEST_P(BarKeys, LeftAndRightMoveTheLitRowsBarAsItsArrowsDo) {
 
   // Down to "Save Config" and Enter: the values are stored and written.
   h.KeyTo(form8.items, Form8::kSaveItem);
-  EXPECT_EQ(form8.row_titles[c.row]->TextColor(), platform::kItemTextNormal);
+  EXPECT_EQ(form8.row_titles[c.row]->TextColor(), toolkit::kItemTextNormal);
   h.KeyPress(kEnter);
   EXPECT_EQ(SettingOf(h.program.settings, c.row), c.min + 1);
   EXPECT_EQ(h.audio().PlayCount(sounds::kConfig, StartedProgram::PanelChannel(8)), 1);
@@ -462,12 +462,12 @@ TEST(MenuKeys, ThePointerPutsOutALitRow) {
   h.Nav(Nav::Down);
   ASSERT_EQ(form8.items.LitRow(), 0);
   // Over the bar itself: the bar takes the pointer, the row stays lit.
-  const platform::Rect bar = form8.HScroll1.Bounds();
+  const toolkit::Rect bar = form8.HScroll1.Bounds();
   h.MouseMove(form8.window.Left() + bar.x + bar.w / 2, form8.window.Top() + bar.y + 5);
   EXPECT_EQ(form8.items.LitRow(), 0);
   h.PointAtBackground(form8.window);
   EXPECT_EQ(form8.items.LitRow(), -1);
-  EXPECT_EQ(form8.row_titles[0]->TextColor(), platform::kItemTextNormal);
+  EXPECT_EQ(form8.row_titles[0]->TextColor(), toolkit::kItemTextNormal);
 
   h.Nav(Nav::Down);
   h.Nav(Nav::Down);
@@ -475,7 +475,7 @@ TEST(MenuKeys, ThePointerPutsOutALitRow) {
   const int sounds = Selects(h, 8);
   h.PointAt(form8.items, Form8::kBackItem);
   EXPECT_EQ(form8.items.LitRow(), -1);
-  EXPECT_EQ(form8.row_titles[1]->TextColor(), platform::kItemTextNormal);
+  EXPECT_EQ(form8.row_titles[1]->TextColor(), toolkit::kItemTextNormal);
   EXPECT_EQ(HighlightedItem(form8.items), Form8::kBackItem);
   EXPECT_EQ(Selects(h, 8), sounds + 1);
   // Left and Right on an item no longer move any bar.
@@ -497,7 +497,7 @@ TEST(MenuKeys, TheKeysLeavingAFailedSaveTakeItsNoteAway) {
   std::filesystem::create_directory(h.ConfigPath());  // every save fails
   h.KeyTo(form8.items, Form8::kSaveItem);
   h.KeyPress(kEnter);
-  platform::Label& save = form8.items.Item(Form8::kSaveItem).label;
+  toolkit::Label& save = form8.items.Item(Form8::kSaveItem).label;
   EXPECT_EQ(save.Text(), "Not saved");
   EXPECT_TRUE(form8.window.Visible());
   h.Nav(Nav::Left);
@@ -538,7 +538,7 @@ TEST(MenuKeys, TheKeyCaptureKeepsTheArrowsAndEnterOrEscEndsIt) {
     EXPECT_FALSE(form7.Timer1.Enabled());
     EXPECT_TRUE(form7.window.Visible());
     EXPECT_EQ(form7.items.HoverItem, Form7::kUpItem);
-    EXPECT_EQ(form7.items.Item(Form7::kUpItem).box.Fill(), platform::kItemFillHighlighted);
+    EXPECT_EQ(form7.items.Item(Form7::kUpItem).box.Fill(), toolkit::kItemFillHighlighted);
     EXPECT_EQ(h.program.settings.KeysOf(2)[KeyMod::kSlotUp], kDownArrow);
     // The arrows steer the panel again: down the left column to "Back to Config", then out.
     h.Nav(Nav::Down);

@@ -13,7 +13,7 @@
 #include "config/form6.h"
 #include "config/form7.h"
 #include "config/form8.h"
-#include "platform/menu_item.h"
+#include "toolkit/menu_item.h"
 #include "shell/form2.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
@@ -22,7 +22,7 @@
 namespace menu_testing {
 
 // The items of panel Form<form> (2, 4 to 8).
-inline platform::MenuItems& ItemsOf(Program& p, int form) {
+inline toolkit::MenuItems& ItemsOf(Program& p, int form) {
   switch (form) {
     case 2:
       return p.form2.items;
@@ -41,7 +41,7 @@ inline platform::MenuItems& ItemsOf(Program& p, int form) {
 
 // The window of panel Form<form> (2 to 8): every panel but the prompt has items, and an item's
 // label knows its window.
-inline platform::Window& PanelOf(Program& p, int form) {
+inline toolkit::Window& PanelOf(Program& p, int form) {
   return form == 3 ? p.form3.window : ItemsOf(p, form).items().front().label.window();
 }
 
@@ -65,50 +65,50 @@ class StartedProgram : public testing_support::HeadlessProgram {
   Form8& form8() { return program.form8; }
 
   // Screen pixels of a point of a panel.
-  static int ScreenX(const platform::Window& w, int x) { return w.Left() + x; }
-  static int ScreenY(const platform::Window& w, int y) { return w.Top() + y; }
+  static int ScreenX(const toolkit::Window& w, int x) { return w.Left() + x; }
+  static int ScreenY(const toolkit::Window& w, int y) { return w.Top() + y; }
 
   // The pointer onto the middle of an item's label, or a point of it (label pixels).
-  void PointAt(platform::MenuItems& items, int number, int dx = -1, int dy = -1) {
-    const platform::Label& label = items.Item(number).label;
-    const platform::Rect& r = label.Bounds();
-    const platform::Window& w = label.window();
+  void PointAt(toolkit::MenuItems& items, int number, int dx = -1, int dy = -1) {
+    const toolkit::Label& label = items.Item(number).label;
+    const toolkit::Rect& r = label.Bounds();
+    const toolkit::Window& w = label.window();
     MouseMove(w.Left() + r.x + (dx < 0 ? r.w / 2 : dx), w.Top() + r.y + (dy < 0 ? r.h / 2 : dy));
   }
-  void ClickItem(platform::MenuItems& items, int number) {
-    const platform::Label& label = items.Item(number).label;
-    const platform::Rect& r = label.Bounds();
-    const platform::Window& w = label.window();
+  void ClickItem(toolkit::MenuItems& items, int number) {
+    const toolkit::Label& label = items.Item(number).label;
+    const toolkit::Rect& r = label.Bounds();
+    const toolkit::Window& w = label.window();
     Click(w.Left() + r.x + r.w / 2, w.Top() + r.y + r.h / 2);
   }
   // The pointer onto the panel's own background, inside its frame but off every box.
-  void PointAtBackground(const platform::Window& w) { MouseMove(w.Left() + 12, w.Top() + 12); }
+  void PointAtBackground(const toolkit::Window& w) { MouseMove(w.Left() + 12, w.Top() + 12); }
   // The pointer onto the one-pixel border of an item's box.
-  void PointAtBoxBorder(platform::MenuItems& items, int number) {
-    const platform::Shape& box = items.Item(number).box;
-    const platform::Window& w = box.window();
+  void PointAtBoxBorder(toolkit::MenuItems& items, int number) {
+    const toolkit::Shape& box = items.Item(number).box;
+    const toolkit::Window& w = box.window();
     MouseMove(w.Left() + box.Bounds().x, w.Top() + box.Bounds().y + box.Bounds().h / 2);
   }
 
   // An arrow key (or the D-pad), a pad button of the pad in seat 1.
-  void Nav(platform::Nav nav) {
+  void Nav(toolkit::Nav nav) {
     backend.Navigate(nav);
     program.RunFor(0);
   }
-  void Pad(platform::PadButton button) {
+  void Pad(toolkit::PadButton button) {
     backend.PressPadButton(1, button);
     program.RunFor(0);
   }
   // Walks the highlight to an item with Down, else Up, alone: no pointer.
-  void KeyTo(platform::MenuItems& items, int number) {
-    for (int i = 0; i < 8 && items.HoverItem != number; ++i) Nav(platform::Nav::Down);
-    for (int i = 0; i < 8 && items.HoverItem != number; ++i) Nav(platform::Nav::Up);
+  void KeyTo(toolkit::MenuItems& items, int number) {
+    for (int i = 0; i < 8 && items.HoverItem != number; ++i) Nav(toolkit::Nav::Down);
+    for (int i = 0; i < 8 && items.HoverItem != number; ++i) Nav(toolkit::Nav::Up);
     EXPECT_EQ(items.HoverItem, number) << "item " << number << " is out of the keys' reach";
   }
   // Chooses an item by the keys alone: to it, then Enter.
-  void ChooseByKeys(platform::MenuItems& items, int number) {
+  void ChooseByKeys(toolkit::MenuItems& items, int number) {
     KeyTo(items, number);
-    KeyPress(platform::MenuItems::kEnter);
+    KeyPress(toolkit::MenuItems::kEnter);
   }
 
   // The mixer channel of FormN's own sounds.
@@ -123,17 +123,17 @@ class StartedProgram : public testing_support::HeadlessProgram {
 
 enum class Look { kNormal, kHighlighted };
 
-inline Look LookOf(const platform::MenuItem& item) {
-  const bool yellow = item.label.TextColor() == platform::kItemTextHighlighted;
-  const bool lit_box = item.box.Fill() == platform::kItemFillHighlighted;
+inline Look LookOf(const toolkit::MenuItem& item) {
+  const bool yellow = item.label.TextColor() == toolkit::kItemTextHighlighted;
+  const bool lit_box = item.box.Fill() == toolkit::kItemFillHighlighted;
   EXPECT_EQ(yellow, lit_box) << "item " << item.number << " is half highlighted";
   return yellow ? Look::kHighlighted : Look::kNormal;
 }
 
 // The number of the one highlighted item of the panel; 0 when all are normal.
-inline int HighlightedItem(const platform::MenuItems& items) {
+inline int HighlightedItem(const toolkit::MenuItems& items) {
   int found = 0;
-  for (const platform::MenuItem& item : items.items()) {
+  for (const toolkit::MenuItem& item : items.items()) {
     if (LookOf(item) == Look::kHighlighted) {
       EXPECT_EQ(found, 0) << "two items highlighted";
       found = item.number;

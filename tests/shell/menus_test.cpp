@@ -74,15 +74,15 @@ TEST_P(KeyNavigation, EnterAndPadADoWhatTheClickDoes) {
   Program& p = h.program;
   for (const Step& s : c.path) h.ChooseByKeys(ItemsOf(p, s.form), s.item);
   ASSERT_TRUE(PanelOf(p, c.click.form).Visible());
-  platform::MenuItems& items = ItemsOf(p, c.click.form);
+  toolkit::MenuItems& items = ItemsOf(p, c.click.form);
   h.KeyTo(items, c.click.item);
   const GameSettings settings_before = p.settings;
   h.audio().ClearLog();
 
   if (choose == Choose::kEnter)
-    h.KeyPress(platform::MenuItems::kEnter);
+    h.KeyPress(toolkit::MenuItems::kEnter);
   else
-    h.Pad(platform::PadButton::A);
+    h.Pad(toolkit::PadButton::A);
 
   ExpectTheItemsAction(h, c, settings_before);
   // As with a click, the item chosen stays the highlighted one.
@@ -164,7 +164,7 @@ TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
   EXPECT_EQ(h.program.screen.Focus(), &h.form4().window);
   int plays = 0;
   for (const auto& event : h.audio().log())
-    plays += event.op == platform::headless::AudioEvent::Op::kPlay ? 1 : 0;
+    plays += event.op == toolkit::headless::AudioEvent::Op::kPlay ? 1 : 0;
   EXPECT_EQ(plays, 1);
   EXPECT_EQ(h.audio().PlayCount(sounds::kConfig, StartedProgram::PanelChannel(4)), 1);
   EXPECT_EQ(h.program.settings, settings);

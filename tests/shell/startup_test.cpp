@@ -13,9 +13,9 @@
 #include "config/form7.h"
 #include "config/form8.h"
 #include "model/sounds.h"
-#include "platform/headless/headless_audio.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/wav_header.h"
+#include "backends/headless/headless_audio.h"
+#include "backends/headless/headless_backend.h"
+#include "toolkit/wav_header.h"
 #include "shell/form2.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
@@ -29,18 +29,18 @@ using testing_support::HeadlessProgram;
 
 uint64_t StartupSoundMs() {
   auto wav =
-      platform::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/" + std::string(sounds::kStartup));
+      toolkit::ReadWavFile(std::string(VANDREL_SOUND_DIR) + "/" + std::string(sounds::kStartup));
   EXPECT_TRUE(wav.has_value());
   return wav ? wav->info.DurationMs() : 0;
 }
 
-std::vector<platform::Window*> Panels(Program& p) {
+std::vector<toolkit::Window*> Panels(Program& p) {
   return {&p.form2.window, &p.form3.window, &p.form4.window, &p.form5.window,
           &p.form6.window, &p.form7.window, &p.form8.window};
 }
 
 // A backend that notes what the program looks like at the moment the display is set up.
-class WatchingBackend : public platform::headless::HeadlessBackend {
+class WatchingBackend : public toolkit::headless::HeadlessBackend {
  public:
   using HeadlessBackend::HeadlessBackend;
   Program* program = nullptr;
@@ -49,7 +49,7 @@ class WatchingBackend : public platform::headless::HeadlessBackend {
   bool SetupDisplay(std::string* error) override {
     Program& p = *program;
     at_setup.push_back("panels " + std::to_string(p.screen.panels().size()));
-    for (platform::Window* w : Panels(p))
+    for (toolkit::Window* w : Panels(p))
       if (w->Visible()) at_setup.push_back(w->name() + " visible");
     if (p.form1.window.Visible()) at_setup.push_back("game window visible");
     if (p.keyboards.Acquired(1)) at_setup.push_back("keyboards");
@@ -87,7 +87,7 @@ TEST(Startup, RunsItsStepsInOrder) {
   EXPECT_TRUE(program.keyboards.Acquired(1));
   EXPECT_TRUE(program.form1.window.Visible());
   EXPECT_TRUE(program.form1.StartupPending);
-  for (platform::Window* w : Panels(program)) EXPECT_FALSE(w->Visible()) << w->name();
+  for (toolkit::Window* w : Panels(program)) EXPECT_FALSE(w->Visible()) << w->name();
   EXPECT_EQ(program.settings.SpeedInterval, 7);
   EXPECT_EQ(program.settings.AiLevel, 2);
   EXPECT_EQ(program.form1.Runner.Interval(), 7);
@@ -102,16 +102,16 @@ TEST(Startup, RunsItsStepsInOrder) {
 TEST(Startup, CentresEveryPanelOnTheArena) {
   HeadlessProgram h;
   ASSERT_TRUE(h.program.Start());
-  for (platform::Window* w : Panels(h.program)) {
+  for (toolkit::Window* w : Panels(h.program)) {
     SCOPED_TRACE(w->name());
     if (w == &h.program.form3.window) {
       // 309 x 45: the half pixel goes right and down.
-      EXPECT_EQ(w->Bounds(), (platform::Rect{173, 278, 309, 45}));
+      EXPECT_EQ(w->Bounds(), (toolkit::Rect{173, 278, 309, 45}));
     } else if (w == &h.program.form8.window) {
       // One row taller than the others for the computer riders.
-      EXPECT_EQ(w->Bounds(), (platform::Rect{171, 167, 312, 266}));
+      EXPECT_EQ(w->Bounds(), (toolkit::Rect{171, 167, 312, 266}));
     } else {
-      EXPECT_EQ(w->Bounds(), (platform::Rect{171, 199, 312, 202}));
+      EXPECT_EQ(w->Bounds(), (toolkit::Rect{171, 199, 312, 202}));
     }
   }
 }
@@ -122,8 +122,8 @@ TEST(Startup, CentresEveryPanelOnTheArena) {
 TEST(Startup, BuildingTheProgramMakesTheWindowsInOrderAndTouchesNoDisk) {
   HeadlessProgram h;
   EXPECT_EQ(h.program.screen.GameWindow(), &h.program.form1.window);
-  const std::span<platform::Window* const> panels = h.program.screen.panels();
-  EXPECT_EQ(std::vector<platform::Window*>(panels.begin(), panels.end()), Panels(h.program));
+  const std::span<toolkit::Window* const> panels = h.program.screen.panels();
+  EXPECT_EQ(std::vector<toolkit::Window*>(panels.begin(), panels.end()), Panels(h.program));
   EXPECT_FALSE(h.program.config_file.Located());
   EXPECT_FALSE(h.program.config_file.SaveSpeedAndAi(h.program.settings));
   EXPECT_FALSE(fs::exists(h.dir.path() / "vandrel.cfg"));
@@ -166,7 +166,7 @@ TEST_P(StartMenuAppears, AtTheFirstTickAfterTheStartupSound) {
 
   // Noted inside the tick, at the tick's own time.
   uint64_t shown_at = 0;
-  platform::Timer& st_start = h.program.form1.ST_Start;
+  toolkit::Timer& st_start = h.program.form1.ST_Start;
   auto tick = st_start.on_tick;
   st_start.on_tick = [&] {
     ASSERT_FALSE(h.program.form2.window.Visible());
@@ -192,12 +192,12 @@ TEST(Startup, TheAbortSpotShowsTheStartMenuDuringTheSoundAndStartupShowsItAgain)
   h.Run(500);
   ASSERT_TRUE(p.StartupChannel().IsPlaying());
 
-  const platform::Rect spot = p.form1.Label10.Bounds();
+  const toolkit::Rect spot = p.form1.Label10.Bounds();
   h.Click(spot.x + spot.w / 2, spot.y + spot.h / 2);
   EXPECT_TRUE(p.form2.window.Visible());
 
   // The player walks on to the options menu while the sound still plays.
-  const platform::Rect item3 = p.form2.items.Item(Form2::kOptionsItem).label.Bounds();
+  const toolkit::Rect item3 = p.form2.items.Item(Form2::kOptionsItem).label.Bounds();
   h.Click(p.form2.window.Left() + item3.x + 5, p.form2.window.Top() + item3.y + 5);
   ASSERT_TRUE(p.form4.window.Visible());
   ASSERT_FALSE(p.form2.window.Visible());

@@ -12,7 +12,7 @@ namespace {
 using testing_support::HeadlessProgram;
 
 constexpr int kRounds = 2000;
-constexpr platform::Color kWhite = 0x00FFFFFF;
+constexpr toolkit::Color kWhite = 0x00FFFFFF;
 
 int AliveCount(const RoundModel& round) {
   int n = 0;

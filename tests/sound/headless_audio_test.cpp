@@ -1,16 +1,16 @@
-#include "platform/headless/headless_audio.h"
+#include "backends/headless/headless_audio.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/manual_clock.h"
+#include "backends/headless/manual_clock.h"
 #include "sound/wav_bytes.h"
 #include "support/test_program.h"
 #include "model/sounds.h"
 
 namespace {
 
-using platform::headless::AudioEvent;
-using platform::headless::HeadlessAudioDevice;
+using toolkit::headless::AudioEvent;
+using toolkit::headless::HeadlessAudioDevice;
 using Op = AudioEvent::Op;
 
 class HeadlessAudioTest : public testing::Test {
@@ -22,13 +22,13 @@ class HeadlessAudioTest : public testing::Test {
   std::string path(std::string_view name) const { return (dir.path() / name).string(); }
 
   testing_support::TempDir dir;
-  platform::headless::ManualClock clock;
+  toolkit::headless::ManualClock clock;
   HeadlessAudioDevice device{clock};
 };
 
 TEST_F(HeadlessAudioTest, LogsEveryCallWithItsTimeChannelAndFile) {
   clock.SetMs(500);
-  std::unique_ptr<platform::SoundData> turn = device.Load(path(sounds::kTurn));
+  std::unique_ptr<toolkit::SoundData> turn = device.Load(path(sounds::kTurn));
   ASSERT_NE(turn, nullptr);
   clock.SetMs(510);
   device.Play(4, *turn, false);
@@ -53,8 +53,8 @@ TEST_F(HeadlessAudioTest, LogsEveryCallWithItsTimeChannelAndFile) {
 }
 
 TEST_F(HeadlessAudioTest, CountsPlaysByFileNameAndChannel) {
-  std::unique_ptr<platform::SoundData> turn = device.Load(path(sounds::kTurn));
-  std::unique_ptr<platform::SoundData> loop = device.Load(path(sounds::kLoop));
+  std::unique_ptr<toolkit::SoundData> turn = device.Load(path(sounds::kTurn));
+  std::unique_ptr<toolkit::SoundData> loop = device.Load(path(sounds::kLoop));
   device.Play(3, *turn, false);
   device.Play(4, *turn, false);
   device.Play(3, *turn, false);
@@ -70,7 +70,7 @@ TEST_F(HeadlessAudioTest, CountsPlaysByFileNameAndChannel) {
 }
 
 TEST_F(HeadlessAudioTest, DestroyingAPlayingSoundEndsIt) {
-  std::unique_ptr<platform::SoundData> loop = device.Load(path(sounds::kLoop));
+  std::unique_ptr<toolkit::SoundData> loop = device.Load(path(sounds::kLoop));
   device.Play(1, *loop, true);
   ASSERT_TRUE(device.IsPlaying(1));
   loop.reset();
@@ -79,8 +79,8 @@ TEST_F(HeadlessAudioTest, DestroyingAPlayingSoundEndsIt) {
 }
 
 TEST_F(HeadlessAudioTest, ASoundEndsOnlyItsOwnChannelWhenDestroyed) {
-  std::unique_ptr<platform::SoundData> first = device.Load(path(sounds::kLoop));
-  std::unique_ptr<platform::SoundData> second = device.Load(path(sounds::kLoop));
+  std::unique_ptr<toolkit::SoundData> first = device.Load(path(sounds::kLoop));
+  std::unique_ptr<toolkit::SoundData> second = device.Load(path(sounds::kLoop));
   device.Play(1, *first, true);
   device.Play(2, *second, true);
   first.reset();
@@ -89,8 +89,8 @@ TEST_F(HeadlessAudioTest, ASoundEndsOnlyItsOwnChannelWhenDestroyed) {
 }
 
 TEST_F(HeadlessAudioTest, ChannelsOutOfRangeAreIgnored) {
-  std::unique_ptr<platform::SoundData> turn = device.Load(path(sounds::kTurn));
-  for (int channel : {-1, platform::AudioDevice::kChannels}) {
+  std::unique_ptr<toolkit::SoundData> turn = device.Load(path(sounds::kTurn));
+  for (int channel : {-1, toolkit::AudioDevice::kChannels}) {
     device.Play(channel, *turn, false);
     device.Halt(channel);
     EXPECT_FALSE(device.IsPlaying(channel));
@@ -104,7 +104,7 @@ TEST_F(HeadlessAudioTest, WithoutADeviceNothingLoadsOrPlays) {
   ASSERT_EQ(none.log().size(), 1u);
   EXPECT_EQ(none.log()[0].op, Op::kLoadFailed);
   // A sound of another device does not play here either.
-  std::unique_ptr<platform::SoundData> turn = device.Load(path(sounds::kTurn));
+  std::unique_ptr<toolkit::SoundData> turn = device.Load(path(sounds::kTurn));
   none.Play(0, *turn, false);
   EXPECT_FALSE(none.IsPlaying(0));
 }

@@ -1,9 +1,9 @@
-#include "platform/sound_channel.h"
+#include "toolkit/sound_channel.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_audio.h"
-#include "platform/headless/manual_clock.h"
+#include "backends/headless/headless_audio.h"
+#include "backends/headless/manual_clock.h"
 #include "shell/sound_channels.h"
 #include "sound/wav_bytes.h"
 #include "support/case_name.h"
@@ -11,11 +11,11 @@
 
 namespace {
 
-using platform::headless::AudioEvent;
-using platform::headless::HeadlessAudioDevice;
+using toolkit::headless::AudioEvent;
+using toolkit::headless::HeadlessAudioDevice;
 using Op = AudioEvent::Op;
-using platform::PlayMode;
-using platform::SoundChannel;
+using toolkit::PlayMode;
+using toolkit::SoundChannel;
 
 // A program folder with two sounds of known length: "SHORT.WAV" 100 ms, "LONG.WAV" 250 ms.
 class SoundChannelTest : public testing::Test {
@@ -40,7 +40,7 @@ class SoundChannelTest : public testing::Test {
   }
 
   testing_support::TempDir dir;
-  platform::headless::ManualClock clock;
+  toolkit::headless::ManualClock clock;
   HeadlessAudioDevice device{clock};
   int arm_count = 0;
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wav_header.h"
+#include "toolkit/wav_header.h"
 #include "sound/wav_bytes.h"
 #include "model/sounds.h"
 #include "support/test_program.h"
@@ -44,7 +44,7 @@ const ExpectedSound kSounds[] = {
 fs::path SoundDir() { return fs::path(VANDREL_SOUND_DIR); }
 
 // The first channel's samples of a 16-bit PCM file.
-std::vector<int> Samples(const platform::WavFile& file) {
+std::vector<int> Samples(const toolkit::WavFile& file) {
   std::vector<int> out;
   const size_t frame = file.info.block_align;
   for (size_t at = file.info.data_offset;
@@ -61,8 +61,8 @@ double CrossingRate(const std::vector<int>& s, size_t begin, size_t end, uint32_
   return static_cast<double>(crossings) * rate / static_cast<double>(end - begin);
 }
 
-std::optional<platform::WavFile> LoadSound(std::string_view name) {
-  return platform::ReadWavFile((SoundDir() / name).string());
+std::optional<toolkit::WavFile> LoadSound(std::string_view name) {
+  return toolkit::ReadWavFile((SoundDir() / name).string());
 }
 
 class SoundFile : public testing::TestWithParam<ExpectedSound> {
@@ -73,12 +73,12 @@ class SoundFile : public testing::TestWithParam<ExpectedSound> {
     samples_ = Samples(*file_);
   }
 
-  std::optional<platform::WavFile> file_;
+  std::optional<toolkit::WavFile> file_;
   std::vector<int> samples_;
 };
 
 TEST_P(SoundFile, Is16BitPcmWithConsistentSizes) {
-  const platform::WavInfo& info = file_->info;
+  const toolkit::WavInfo& info = file_->info;
   EXPECT_EQ(info.format_tag, 1);
   EXPECT_EQ(info.bits_per_sample, 16);
   EXPECT_TRUE(info.sample_rate == 44100 || info.sample_rate == 22050) << info.sample_rate;
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, SoundFile, testing::ValuesIn(kSounds),
 TEST(GeneratedSounds, StartAndEndInSilenceSoThatNoneClicks) {
   for (const ExpectedSound& sound : kSounds) {
     if (sound.name == sounds::kLoop) continue;  // the loop runs into itself instead
-    std::optional<platform::WavFile> file = LoadSound(sound.name);
+    std::optional<toolkit::WavFile> file = LoadSound(sound.name);
     ASSERT_TRUE(file.has_value()) << sound.name;
     const std::vector<int> s = Samples(*file);
     EXPECT_LT(std::abs(s.front()), 330) << sound.name;
@@ -126,7 +126,7 @@ TEST(GeneratedSounds, StartAndEndInSilenceSoThatNoneClicks) {
 TEST(GeneratedSounds, RiseOrFallInPitchAsTheirRolesSay) {
   for (const ExpectedSound& sound : kSounds) {
     if (sound.pitch == Pitch::kAny) continue;
-    std::optional<platform::WavFile> file = LoadSound(sound.name);
+    std::optional<toolkit::WavFile> file = LoadSound(sound.name);
     ASSERT_TRUE(file.has_value()) << sound.name;
     const std::vector<int> s = Samples(*file);
     const size_t quarter = s.size() / 4;
@@ -142,7 +142,7 @@ TEST(GeneratedSounds, RiseOrFallInPitchAsTheirRolesSay) {
 }
 
 TEST(GeneratedSounds, TheLoopsLastSampleRunsIntoItsFirstLikeAnyOtherStep) {
-  std::optional<platform::WavFile> file = LoadSound(sounds::kLoop);
+  std::optional<toolkit::WavFile> file = LoadSound(sounds::kLoop);
   ASSERT_TRUE(file.has_value());
   std::vector<int> s = Samples(*file);
   std::vector<int> steps;

@@ -1,4 +1,4 @@
-#include "platform/wav_header.h"
+#include "toolkit/wav_header.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using platform::ParseWavHeader;
+using toolkit::ParseWavHeader;
 using sound_test::Bytes;
 using sound_test::Chunk;
 using sound_test::DataChunk;
@@ -75,7 +75,7 @@ class WavLength : public testing::TestWithParam<LengthCase> {};
 
 TEST_P(WavLength, IsTheSampleCountOverTheRateRoundedUp) {
   const LengthCase& c = GetParam();
-  std::optional<platform::WavInfo> info =
+  std::optional<toolkit::WavInfo> info =
       ParseWavHeader(RiffWave({FmtChunk(c.format), DataChunk(c.data_bytes)}));
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(info->DurationMs(), c.duration_ms);
@@ -96,7 +96,7 @@ TEST(WavHeader, SkipsOtherChunksAndTheirPadByte) {
   // An odd-sized LIST chunk is followed by a pad byte that is not part of the next chunk's id.
   Bytes bytes = RiffWave(
       {Chunk("LIST", Bytes(5, 'i')), FmtChunk({}), Chunk("fact", Bytes(4, 0)), DataChunk(882)});
-  std::optional<platform::WavInfo> info = ParseWavHeader(bytes);
+  std::optional<toolkit::WavInfo> info = ParseWavHeader(bytes);
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(info->data_bytes, 882u);
   EXPECT_EQ(info->data_offset, bytes.size() - 882);
@@ -123,7 +123,7 @@ TEST(WavHeader, ReadsTheSampleTypeOfAnExtensibleFormat) {
   Bytes adpcm = fmt;
   adpcm.insert(adpcm.end(), adpcm_guid.begin(), adpcm_guid.end());
 
-  std::optional<platform::WavInfo> info =
+  std::optional<toolkit::WavInfo> info =
       ParseWavHeader(RiffWave({Chunk("fmt ", pcm), DataChunk(6 * 4800)}));
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(info->DurationMs(), 100u);
@@ -135,11 +135,11 @@ TEST(ReadWavFile, RefusesEveryBrokenFileAndReadsAGoodOne) {
   for (const sound_test::BadFile& bad : sound_test::BadFiles()) {
     const std::filesystem::path path = dir.path() / bad.name;
     bad.make(path);
-    EXPECT_FALSE(platform::ReadWavFile(path.string()).has_value()) << bad.name;
+    EXPECT_FALSE(toolkit::ReadWavFile(path.string()).has_value()) << bad.name;
   }
   const std::filesystem::path good = dir.path() / "GOOD.WAV";
   sound_test::WriteBytes(good, sound_test::WavOfMs(250));
-  std::optional<platform::WavFile> file = platform::ReadWavFile(good.string());
+  std::optional<toolkit::WavFile> file = toolkit::ReadWavFile(good.string());
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->info.DurationMs(), 250u);
   EXPECT_EQ(file->bytes, sound_test::WavOfMs(250));

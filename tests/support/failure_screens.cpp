@@ -12,7 +12,7 @@
 
 namespace testing_support {
 
-using platform::headless::HeadlessBackend;
+using toolkit::headless::HeadlessBackend;
 
 namespace {
 

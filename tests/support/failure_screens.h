@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 
 namespace testing_support {
 
@@ -8,13 +8,13 @@ namespace testing_support {
 // screen the test saw when it went wrong.
 class ScreenOnFailure {
  public:
-  explicit ScreenOnFailure(const platform::headless::HeadlessBackend& backend);
+  explicit ScreenOnFailure(const toolkit::headless::HeadlessBackend& backend);
   ~ScreenOnFailure();
   ScreenOnFailure(const ScreenOnFailure&) = delete;
   ScreenOnFailure& operator=(const ScreenOnFailure&) = delete;
 
  private:
-  const platform::headless::HeadlessBackend& backend_;
+  const toolkit::headless::HeadlessBackend& backend_;
 };
 
 }  // namespace testing_support

@@ -1,14 +1,14 @@
 #pragma once
 #include <string_view>
 
-#include "platform/text.h"
+#include "toolkit/text.h"
 
 namespace vandrel_test {
 
 // Text that draws nothing: for toolkit tests that need no fonts.
-class NoText : public platform::TextRasterizer {
+class NoText : public toolkit::TextRasterizer {
  public:
-  platform::TextMask Render(platform::Font, std::string_view) override { return {}; }
+  toolkit::TextMask Render(toolkit::Font, std::string_view) override { return {}; }
 };
 
 }  // namespace vandrel_test

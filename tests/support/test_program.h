@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/headless_audio.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_audio.h"
+#include "backends/headless/headless_backend.h"
 #include "shell/program.h"
 #include "support/failure_screens.h"
 #include "support/temp_folder.h"
@@ -29,12 +29,12 @@ struct HeadlessProgram {
   explicit HeadlessProgram(Options options);
 
   TempDir dir;
-  platform::headless::HeadlessBackend backend;
+  toolkit::headless::HeadlessBackend backend;
   Program program;
   // Declared after the program, so it is gone before the frame it would save.
   ScreenOnFailure screen_on_failure{backend};
 
-  platform::headless::HeadlessAudioDevice& audio() { return backend.audio(); }
+  toolkit::headless::HeadlessAudioDevice& audio() { return backend.audio(); }
   uint64_t now() const { return backend.NowMs(); }
   // Moves the clock on, running every timer and queued input on the way.
   void Run(uint64_t ms) { program.RunFor(ms); }

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/web/dom_key_codes.h"
+#include "backends/web/dom_key_codes.h"
 #include "support/test_program.h"
 
 namespace {
@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
   testing_support::HeadlessProgram h;
   if (!h.program.Start()) return 1;
   auto press = [&](const std::string& code, bool down) {
-    const uint8_t key = platform::web::KeyCodeFromDomCode(code);
+    const uint8_t key = toolkit::web::KeyCodeFromDomCode(code);
     if (key != 0) h.backend.SetKey(key, down);
     if (down) {
-      if (const int c = platform::web::CharCodeFromDomKey(DomKey(code), code); c != 0)
+      if (const int c = toolkit::web::CharCodeFromDomKey(DomKey(code), code); c != 0)
         h.backend.KeyPress(c);
     }
     h.Run(0);

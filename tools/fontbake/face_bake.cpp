@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/baked_font.h"
+#include "toolkit/baked_font.h"
 
 namespace fontbake {
 
 namespace {
 
-constexpr int kFirstChar = platform::kBakedFirstChar;
-constexpr int kSlotCount = platform::kBakedSlotCount;
+constexpr int kFirstChar = toolkit::kBakedFirstChar;
+constexpr int kSlotCount = toolkit::kBakedSlotCount;
 
 // Characters that the faces lack, for measuring the missing-glyph box: the first the face
 // really lacks stands for all of them.

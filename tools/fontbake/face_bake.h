@@ -5,7 +5,7 @@
 
 namespace fontbake {
 
-// One character as the game's text path draws it; see platform/baked_font.h for the fields.
+// One character as the game's text path draws it; see toolkit/baked_font.h for the fields.
 struct Glyph {
   int advance = 0;  // 26.6
   int box_left = 0, box_top = 0, box_width = 0, box_rows = 0;

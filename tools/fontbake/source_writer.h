@@ -13,7 +13,7 @@ struct NamedFace {
   Face face;
 };
 
-// The C++ source that defines the faces for platform/baked_font.h: per face one coverage array,
+// The C++ source that defines the faces for toolkit/baked_font.h: per face one coverage array,
 // one glyph table and one kerning table.
 std::string WriteSource(const std::vector<NamedFace>& faces);
 

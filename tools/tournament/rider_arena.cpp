@@ -22,7 +22,7 @@ RiderArena::RiderArena() {
   folder_ = ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern)
                                                  : std::filesystem::temp_directory_path();
   // No sound files in the folder: every play is silent.
-  backend_ = std::make_unique<platform::headless::HeadlessBackend>(folder_.string());
+  backend_ = std::make_unique<toolkit::headless::HeadlessBackend>(folder_.string());
   program_ = std::make_unique<Program>(*backend_);
   program_->Start();
   program_->form1.ST_Start.SetEnabled(false);

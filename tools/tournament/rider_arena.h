@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ai/brain.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "shell/program.h"
 
 namespace tournament {
@@ -44,7 +44,7 @@ class RiderArena {
   void PlaceRandomStarts(int riders, uint64_t seed);
 
   std::filesystem::path folder_;
-  std::unique_ptr<platform::headless::HeadlessBackend> backend_;
+  std::unique_ptr<toolkit::headless::HeadlessBackend> backend_;
   std::unique_ptr<Program> program_;
   int steps_ = 0;
 };

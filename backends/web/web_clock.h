@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+#include "toolkit/clock.h"
+
+namespace toolkit::web {
+
+// The page's time. Real: whole milliseconds of the page's monotonic clock since the game
+// started. Manual (the page's test mode): time stands still until the page's test hook moves
+// its target on, and then jumps from deadline to deadline, as the headless clock does, so a test
+// can stop the game at any step.
+class WebClock : public Clock {
+ public:
+  enum class Mode { kReal, kManual };
+  explicit WebClock(Mode mode);
+
+  uint64_t NowMs() const override;
+  Mode mode() const { return mode_; }
+
+  // Gives the thread back to the browser until deadline_ms or until input wakes it (Wake).
+  // Manual: returns at once with the clock moved towards the deadline when the target allows.
+  void WaitUntil(uint64_t deadline_ms);
+  // Time that passes without the browser being asked (a blocking pause): real, a sleep in which
+  // input only queues; manual, the clock moves on by ms.
+  void PassMs(int ms);
+
+ private:
+  Mode mode_;
+  double origin_ms_;  // the page's clock at the start, real mode
+};
+
+// Ends a WaitUntil in progress early (input arrived); nothing when none is in progress.
+void Wake();
+
+}  // namespace toolkit::web

@@ -1,0 +1,70 @@
+#include "toolkit/timer.h"
+
+namespace toolkit {
+
+Timer::Timer(TimerQueue& queue, int interval_ms, std::function<void()> handler)
+    : on_tick(std::move(handler)), queue_(queue), interval_ms_(AtLeastOne(interval_ms)) {}
+
+void Timer::Restart() {
+  base_ms_ = queue_.clock().NowMs();
+  ticks_ = 0;
+}
+
+void Timer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (enabled_) Restart();
+}
+
+void Timer::SetInterval(int interval_ms) {
+  interval_ms = AtLeastOne(interval_ms);
+  if (interval_ms == interval_ms_) return;
+  interval_ms_ = interval_ms;
+  if (enabled_) Restart();
+}
+
+void Timer::SkipTo(uint64_t now_ms) {
+  if (NextDueMs() >= now_ms) return;
+  ticks_ = (now_ms - base_ms_) / static_cast<uint64_t>(interval_ms_);
+  if (base_ms_ + ticks_ * static_cast<uint64_t>(interval_ms_) == now_ms) --ticks_;
+}
+
+Timer& TimerQueue::Create(int interval_ms, std::function<void()> on_tick) {
+  timers_.push_back(std::make_unique<Timer>(*this, interval_ms, std::move(on_tick)));
+  return *timers_.back();
+}
+
+Timer* TimerQueue::Earliest() const {
+  Timer* best = nullptr;
+  for (const auto& t : timers_) {
+    // Creation order breaks ties because the scan keeps the first of equal due times.
+    if (!t->enabled_) continue;
+    if (t->Idle()) {
+      t->SkipTo(clock_.NowMs());
+      continue;
+    }
+    if (best == nullptr || t->NextDueMs() < best->NextDueMs()) best = t.get();
+  }
+  return best;
+}
+
+std::optional<uint64_t> TimerQueue::NextDueMs() const {
+  Timer* t = Earliest();
+  if (t == nullptr) return std::nullopt;
+  return t->NextDueMs();
+}
+
+bool TimerQueue::RunOneDue(uint64_t now_ms) {
+  Timer* t = Earliest();
+  if (t == nullptr || t->NextDueMs() > now_ms) return false;
+  if (now_ms - t->NextDueMs() > kMaxLagMs) {
+    // After a stall, one tick now and the schedule continues from here.
+    t->base_ms_ = now_ms - t->interval_ms_;
+    t->ticks_ = 0;
+  }
+  ++t->ticks_;
+  if (t->on_tick) t->on_tick();
+  return true;
+}
+
+}  // namespace toolkit
