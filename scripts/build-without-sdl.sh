@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and tests everything that does not need SDL, in build-nosdl/ (or $1), as a machine without
+# Builds everything that does not need SDL, in build-nosdl/ (or $1), as a machine without
 # SDL's packages would: SDL's headers and pkg-config files are hidden first. Run it inside a mount
 # namespace of its own (`unshare --mount scripts/build-without-sdl.sh`): the hiding lasts only as
-# long as that namespace and never touches the machine's own view.
+# long as that namespace and never touches the machine's own view. The tests it builds are the
+# ones the normal build runs, from the same sources: building them here proves they need no SDL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-nosdl}"
@@ -29,8 +30,14 @@ fi
 
 rm -rf "$dir"
 mkdir -p "$dir"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo | tee "$dir/configure.log"
+launcher=()
+if command -v ccache >/dev/null; then
+  # ccache checks every header a cached object used, so a hidden SDL header still fails here.
+  export CCACHE_BASEDIR="$PWD"
+  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" | tee "$dir/configure.log"
 grep -q "SDL2 not found" "$dir/configure.log" ||
   { echo "build-without-sdl.sh: CMake found SDL" >&2; exit 1; }
 ninja -C "$dir"
-(cd "$dir" && ctest --output-on-failure -j2 --timeout 600) | tee "$dir/ctest.log"

@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-liberation2 fonts-comic-neue
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   xvfb xdotool imagemagick librsvg2-bin x11-utils openbox valgrind
-  clang
+  clang ccache
   emscripten node-acorn chromium
   desktop-file-utils appstream lintian dpkg-dev file fakeroot
 )

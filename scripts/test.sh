@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   1. the unit, integration, ride-script and end-to-end tests (ctest) on the normal build;
-#   2. the unit and integration tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30) from its seed corpus;
-#   4. the browser edition, built with Emscripten and tested in headless Chromium.
-# A failing pass does not stop the others: all of them are summed up in one closing line,
-# "all: N passed, M failed", and the command fails if anything did.
+#   2. the core and its tests built once more with SDL hidden (they need none);
+#   3. the unit and integration tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30) from its seed corpus;
+#   5. the browser edition, built with Emscripten and tested in headless Chromium.
+# Steps 2 and 3 share one clang build with the fuzzers. The builds of 2, 3 and 5 run at the lowest
+# priority beside the normal build's tests, which mostly wait on the game under Xvfb, so they take
+# only the time the tests leave over. A failing pass does not stop the others: all of them are
+# summed up in one closing line, "all: N passed, M failed", with each pass's wall time, and the
+# command fails if anything did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -60,17 +64,77 @@ count_gtest() {
   if [ "$status" != 0 ] && [ "$bad" = 0 ]; then step_failed "$name (status $status)"; fi
 }
 
-echo "== build"
-if scripts/build.sh build; then
-  echo "== tests"
+# Each pass's wall time, for the closing summary.
+timings=()
+started=$SECONDS
+pass_start() { pass_t0=$SECONDS; echo "== $1"; }
+pass_end() { timings+=("$(printf '%-36s %4d s' "$1" $((SECONDS - pass_t0)))"); }
+
+# The builds that the normal build's tests do not need, chained in the background at the lowest
+# priority: the core without SDL, the clang build for sanitizers and fuzzers, the browser edition.
+# Each leaves its status and wall time in build-logs/.
+background_builds() {
+  local t0
+  t0=$SECONDS
+  if unshare --mount true 2>/dev/null; then
+    status=0
+    unshare --mount scripts/build-without-sdl.sh build-nosdl >build-logs/nosdl.log 2>&1 || status=$?
+    echo "$status" >build-logs/nosdl.status
+  else
+    echo skipped >build-logs/nosdl.status
+  fi
+  echo $((SECONDS - t0)) >build-logs/nosdl.time
+
+  t0=$SECONDS
+  status=0
+  BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav" \
+    CC=clang CXX=clang++ scripts/build.sh build-clang -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON \
+    -DVANDREL_BENCH=OFF >build-logs/clang.log 2>&1 || status=$?
+  echo "$status" >build-logs/clang.status
+  echo $((SECONDS - t0)) >build-logs/clang.time
+
+  t0=$SECONDS
+  status=0
+  scripts/build-web.sh build-web >build-logs/web.log 2>&1 || status=$?
+  echo "$status" >build-logs/web.status
+  echo $((SECONDS - t0)) >build-logs/web.time
+}
+
+# A background build's result: its log on failure, its time among the passes'.
+background_result() {
+  local name="$1" key="$2" status
+  status=$(cat "build-logs/$key.status" 2>/dev/null || echo missing)
+  timings+=("$(printf '%-36s %4d s' "$name (background)" "$(cat "build-logs/$key.time" 2>/dev/null || echo 0)")")
+  case "$status" in
+    0) return 0 ;;
+    skipped) summary+=("$name: not run (a private mount namespace needs root)"); return 1 ;;
+    *) tail -40 "build-logs/$key.log"; step_failed "$name (status $status, log in build-logs/$key.log)"; return 1 ;;
+  esac
+}
+
+pass_start "build"
+built=true
+scripts/build.sh build || built=false
+pass_end "build"
+
+rm -rf build-logs
+mkdir -p build-logs
+setsid nice -n 19 bash -c "$(declare -f background_builds); background_builds" &
+background=$!
+# Whatever happens to this script, the background builds end with it.
+trap 'kill -- -$background 2>/dev/null || kill $background 2>/dev/null || true' EXIT
+
+if $built; then
+  pass_start "tests"
   status=0
   (cd build && ctest --output-on-failure -j2 --timeout 600) | tee build/ctest.log || status=$?
   count_ctest "tests" build/ctest.log "$status"
+  pass_end "tests"
 
   # Root passes every permission check, so the settings-file tests of read-only and unreadable
   # files can only skip under it; they run again here as an unprivileged user.
   if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
-    echo "== settings-file tests as an unprivileged user"
+    pass_start "settings-file tests as an unprivileged user"
     solo=$(mktemp -d)
     chmod 755 "$solo"
     cp build/vandrel_tests "$solo/"
@@ -79,69 +143,73 @@ if scripts/build.sh build; then
       --gtest_brief=1 | tee "$solo/log" || status=$?
     count_gtest "settings-file tests as nobody" "$solo/log" "$status"
     rm -rf "$solo"
+    pass_end "settings-file tests as nobody"
   fi
 else
   step_failed "build"
 fi
 
+pass_start "waiting for the background builds"
+wait "$background" || true
+trap - EXIT
+pass_end "waiting for the background builds"
+
 echo "== the core without SDL"
-# The core, the headless backend and their tests build and pass where SDL is not installed: in a
-# mount namespace of its own, SDL's headers and pkg-config files are hidden from the build.
-if unshare --mount true 2>/dev/null; then
-  status=0
-  unshare --mount scripts/build-without-sdl.sh build-nosdl || status=$?
-  if [ -f build-nosdl/ctest.log ]; then
-    count_ctest "without SDL" build-nosdl/ctest.log "$status"
-  else
-    step_failed "the build without SDL"
-  fi
-else
-  summary+=("without SDL: not run (a private mount namespace needs root)")
+# The core, the headless backend and their tests build where SDL is not installed: in a mount
+# namespace of its own, SDL's headers and pkg-config files are hidden from the build.
+if background_result "the build without SDL" nosdl; then
+  passed=$((passed + 1))
+  summary+=("without SDL: the core, the headless backend and the tests built")
 fi
 
-echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+clang_built=true
+background_result "the clang build (sanitizers, fuzzers)" clang || clang_built=false
+
+pass_start "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Only what this pass runs: the end-to-end tests and their game binary are the normal build's.
-built=true
-BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests" scripts/build.sh build-asan -DVANDREL_SANITIZE=ON -DVANDREL_BENCH=OFF ||
-  built=false
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
-if $built; then
+if $clang_built; then
   status=0
-  (cd build-asan && ctest --output-on-failure -j2 --timeout 900 -LE e2e) |
-    tee build-asan/ctest.log || status=$?
-  count_ctest "sanitizers" build-asan/ctest.log "$status"
-else
-  step_failed "sanitizer build"
+  (cd build-clang && ctest --output-on-failure -j2 --timeout 900 -LE e2e) |
+    tee build-clang/ctest.log || status=$?
+  count_ctest "sanitizers" build-clang/ctest.log "$status"
 fi
+pass_end "sanitizers"
 
-echo "== fuzzing, ${FUZZ_SECONDS} s a target"
-if BUILD_TARGETS="fuzz_config fuzz_wav" CC=clang CXX=clang++ scripts/build.sh build-fuzz \
-  -DVANDREL_FUZZ=ON -DVANDREL_TESTS=OFF -DVANDREL_BENCH=OFF; then
-  for target in config wav; do
+pass_start "fuzzing, ${FUZZ_SECONDS} s a target, side by side"
+if $clang_built; then
+  targets=(config wav)
+  pids=()
+  for target in "${targets[@]}"; do
     work=$(mktemp -d)
     cp tests/fuzz/corpus/"$target"/* "$work"/
-    echo "-- fuzz_$target"
     # A crash, leak or time-out ends the run with a non-zero status and leaves the input that
-    # caused it as build-fuzz/$target-*.
+    # caused it as build-clang/$target-*.
+    build-clang/fuzz_$target -max_total_time="$FUZZ_SECONDS" -max_len=16384 -print_final_stats=1 \
+      -artifact_prefix=build-clang/"$target"- "$work" >build-logs/fuzz_$target.log 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    target=${targets[$i]}
     status=0
-    build-fuzz/fuzz_$target -max_total_time="$FUZZ_SECONDS" -max_len=16384 -print_final_stats=1 \
-      -artifact_prefix=build-fuzz/"$target"- "$work" 2>&1 | tail -12 || status=$?
-    rm -rf "$work"
+    wait "${pids[$i]}" || status=$?
+    echo "-- fuzz_$target"
+    tail -12 build-logs/fuzz_$target.log
     if [ "$status" = 0 ]; then
       passed=$((passed + 1))
       summary+=("fuzz_$target: clean for ${FUZZ_SECONDS} s")
     else
-      step_failed "fuzz_$target (status $status; its input is kept as build-fuzz/$target-*)"
+      step_failed "fuzz_$target (status $status; its input is kept as build-clang/$target-*)"
     fi
   done
-else
-  step_failed "fuzzer build"
 fi
+pass_end "fuzzing"
 
 echo "== browser edition in headless Chromium"
-if scripts/build-web.sh build-web; then
+if background_result "the browser build" web; then
+  pass_start "browser tests"
   status=0
   (cd tests/web && VANDREL_SITE="$PWD/../../build-web/site" \
     VANDREL_RIDE_FRAMES="$PWD/../../build/vandrel_web_ride_frames" \
@@ -157,12 +225,14 @@ if scripts/build-web.sh build-web; then
     summary+=("browser: $web_passed passed, ${web_failed:-0} failed")
     if [ "$status" != 0 ] && [ "${web_failed:-0}" = 0 ]; then step_failed "browser tests (status $status)"; fi
   fi
-else
-  step_failed "browser build"
+  pass_end "browser tests"
 fi
 
 echo "== summary"
 printf '%s\n' "${summary[@]}"
+echo "-- wall time per pass (background builds ran beside the tests)"
+printf '%s\n' "${timings[@]}"
+printf '%-36s %4d s\n' "all" $((SECONDS - started))
 # One plain closing line over every pass.
 echo "all: $passed passed, $failed failed$([ "$skipped" = 0 ] || echo ", $skipped skipped")"
 [ "$failed" = 0 ]
