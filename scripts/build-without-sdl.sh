@@ -34,6 +34,7 @@ launcher=()
 if command -v ccache >/dev/null; then
   # ccache checks every header a cached object used, so a hidden SDL header still fails here.
   export CCACHE_BASEDIR="$PWD"
+  export CCACHE_NOHASHDIR=true
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi

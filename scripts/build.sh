@@ -10,6 +10,9 @@ shift || true
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+  # Objects with debug information are shared between build folders too (their debug paths
+  # then name the folder that built them first).
+  export CCACHE_NOHASHDIR=true
   # Precompiled headers are cacheable only when ccache may ignore their time stamps.
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
