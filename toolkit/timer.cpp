@@ -6,7 +6,7 @@ Timer::Timer(TimerQueue& queue, int interval_ms, std::function<void()> handler)
     : on_tick(std::move(handler)), queue_(queue), interval_ms_(AtLeastOne(interval_ms)) {}
 
 void Timer::Restart() {
-  base_ms_ = queue_.clock().NowMs();
+  base_ms_ = queue_.ScheduleNowMs();
   ticks_ = 0;
 }
 
@@ -62,8 +62,10 @@ bool TimerQueue::RunOneDue(uint64_t now_ms) {
     t->base_ms_ = now_ms - t->interval_ms_;
     t->ticks_ = 0;
   }
+  ticking_due_ms_ = t->NextDueMs();
   ++t->ticks_;
   if (t->on_tick) t->on_tick();
+  ticking_due_ms_.reset();
   return true;
 }
 

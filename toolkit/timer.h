@@ -24,6 +24,8 @@ class Timer {
   std::function<bool()> idle;
 
   // Enabling an enabled timer changes nothing; the first tick comes one interval after enabling.
+  // Enabled from another timer's tick, "enabling" is that tick's due time, not the moment a late
+  // loop got round to it: so the order of ticks never depends on how late the loop woke.
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
   // A new interval on an enabled timer restarts its schedule from now. Below 1 ms counts as 1.
@@ -62,11 +64,14 @@ class TimerQueue {
   // Ticks the earliest timer due at or before now_ms; false when none is due.
   bool RunOneDue(uint64_t now_ms);
   const Clock& clock() const { return clock_; }
+  // Where a schedule started now begins: the due time of the tick being run, else the clock.
+  uint64_t ScheduleNowMs() const { return ticking_due_ms_ ? *ticking_due_ms_ : clock_.NowMs(); }
 
  private:
   Timer* Earliest() const;
 
   const Clock& clock_;
+  std::optional<uint64_t> ticking_due_ms_;
   std::vector<std::unique_ptr<Timer>> timers_;
 };
 

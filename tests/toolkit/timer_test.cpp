@@ -115,6 +115,35 @@ TEST(Timer, ATickHandlerCanDisableAndReenableTimers) {
   EXPECT_EQ(a_ticks, 2);
 }
 
+// A round's timers start one another (a crash starts its ring's timer from the step's tick): how
+// late the loop woke must not change which tick comes before which, or a round would not ride the
+// same twice.
+TEST(Timer, ATimerEnabledByALateTickKeepsTheOrderOfAnOnTimeLoop) {
+  auto ticks_in = [](const std::vector<uint64_t>& wake_ms) {
+    ManualClock clock;
+    TimerQueue q(clock);
+    std::vector<std::string> order;
+    Timer* ring = nullptr;
+    int steps = 0;
+    Timer& step = q.Create(5, [&] {
+      order.push_back("step");
+      if (++steps == 2) ring->SetEnabled(true);
+    });
+    ring = &q.Create(7, [&] { order.push_back("ring"); });
+    step.SetEnabled(true);
+    for (uint64_t ms : wake_ms) RunDue(q, clock, ms);
+    return order;
+  };
+  std::vector<uint64_t> on_time;
+  for (uint64_t ms = 1; ms <= 40; ++ms) on_time.push_back(ms);
+  const auto expected = ticks_in(on_time);
+  // step at 5, 10 (starts the ring: 17, 24, 31, 38), 15, 20, ... 40.
+  EXPECT_EQ(expected, (std::vector<std::string>{"step", "step", "step", "ring", "step", "ring",
+                                                "step", "step", "ring", "step", "ring", "step"}));
+  EXPECT_EQ(ticks_in({12, 40}), expected) << "one late wake-up after the ring was started";
+  EXPECT_EQ(ticks_in({40}), expected) << "everything in one late wake-up";
+}
+
 TEST(Timer, AnIdleTimerWakesNobodyAndResumesOnItsScheduleWithoutABurst) {
   ManualClock clock;
   TimerQueue q(clock);
