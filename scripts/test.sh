@@ -68,7 +68,7 @@ count_gtest() {
 timings=()
 started=$SECONDS
 pass_start() { pass_t0=$SECONDS; echo "== $1"; }
-pass_end() { timings+=("$(printf '%-36s %4d s' "$1" $((SECONDS - pass_t0)))"); }
+pass_end() { timings+=("$(printf '%-52s %4d s' "$1" $((SECONDS - pass_t0)))"); }
 
 # The builds that the normal build's tests do not need, chained in the background at the lowest
 # priority: the core without SDL, the clang build for sanitizers and fuzzers, the browser edition.
@@ -89,7 +89,8 @@ background_builds() {
   status=0
   BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav" \
     CC=clang CXX=clang++ scripts/build.sh build-clang -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON \
-    -DVANDREL_BENCH=OFF >build-logs/clang.log 2>&1 || status=$?
+    -DVANDREL_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    >build-logs/clang.log 2>&1 || status=$?
   echo "$status" >build-logs/clang.status
   echo $((SECONDS - t0)) >build-logs/clang.time
 
@@ -104,7 +105,7 @@ background_builds() {
 background_result() {
   local name="$1" key="$2" status
   status=$(cat "build-logs/$key.status" 2>/dev/null || echo missing)
-  timings+=("$(printf '%-36s %4d s' "$name (background)" "$(cat "build-logs/$key.time" 2>/dev/null || echo 0)")")
+  timings+=("$(printf '%-52s %4d s' "$name (background)" "$(cat "build-logs/$key.time" 2>/dev/null || echo 0)")")
   case "$status" in
     0) return 0 ;;
     skipped) summary+=("$name: not run (a private mount namespace needs root)"); return 1 ;;
@@ -163,7 +164,7 @@ if background_result "the build without SDL" nosdl; then
 fi
 
 clang_built=true
-background_result "the clang build (sanitizers, fuzzers)" clang || clang_built=false
+background_result "the clang build for sanitizers and fuzzers" clang || clang_built=false
 
 pass_start "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Only what this pass runs: the end-to-end tests and their game binary are the normal build's.
@@ -232,7 +233,7 @@ echo "== summary"
 printf '%s\n' "${summary[@]}"
 echo "-- wall time per pass (background builds ran beside the tests)"
 printf '%s\n' "${timings[@]}"
-printf '%-36s %4d s\n' "all" $((SECONDS - started))
+printf '%-52s %4d s\n' "all" $((SECONDS - started))
 # One plain closing line over every pass.
 echo "all: $passed passed, $failed failed$([ "$skipped" = 0 ] || echo ", $skipped skipped")"
 [ "$failed" = 0 ]
