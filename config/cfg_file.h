@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -91,6 +93,11 @@ class ConfigFile {
   // Replaces the settings with the file's (creating it with the defaults when missing). Bad
   // values take their defaults in memory only: loading never writes an existing file.
   bool LoadConfig(GameSettings& settings);
+  // Writes some records of the settings into the bytes of a file.
+  using RecordWriter = void (*)(std::vector<uint8_t>& bytes, const GameSettings& settings);
+  // Saves the records of every writer in one replace of the file: all of them land, or (when
+  // the save fails) none, and the file stays as it was.
+  bool SaveRecords(const GameSettings& settings, std::initializer_list<RecordWriter> writers);
   // Saves SpeedInterval (2 bytes) and AiLevel (1 byte).
   bool SaveSpeedAndAi(const GameSettings& settings);
   // Saves ComputerRiders (1 byte).
@@ -102,6 +109,8 @@ class ConfigFile {
  private:
   // Reads the seed in the missing file's place; false when there is none or it cannot be read.
   bool OpenSeed();
+  // Opens the file, lets write change its bytes, and writes it back if they changed.
+  bool Save(const std::function<void(std::vector<uint8_t>&)>& write);
 
   std::filesystem::path path_;
   std::filesystem::path seed_;
