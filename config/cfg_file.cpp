@@ -220,8 +220,9 @@ void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& sett
   }
 }
 
-void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
+bool ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
                   GameSettings& settings, std::ostream& errors) {
+  bool sound = true;
   const std::string prefix = "vandrel: settings file " + std::string(file_name);
   auto reaches = [&](int record, int width) {
     return bytes.size() >= RecordOffset(record) + width;
@@ -236,6 +237,7 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
       settings.SpeedInterval = speed;
     } else {
       settings.SpeedInterval = kDefaultSpeedInterval;
+      sound = false;
       errors << prefix << ": SpeedInterval " << speed << " is outside " << kMinSpeedInterval
              << " to " << kMaxSpeedInterval << "; using " << kDefaultSpeedInterval << '\n';
     }
@@ -250,6 +252,7 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
       settings.AiLevel = level;
     } else {
       settings.AiLevel = kDefaultAiLevel;
+      sound = false;
       errors << prefix << ": AiLevel " << int{level} << " is outside " << int{kMinAiLevel} << " to "
              << int{kMaxAiLevel} << "; using " << int{kDefaultAiLevel} << '\n';
     }
@@ -264,6 +267,7 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
     if (riders <= kMaxComputerRiders) {
       settings.ComputerRiders = riders;
     } else {
+      sound = false;
       errors << prefix << ": ComputerRiders " << int{riders} << " is outside 0 to "
              << int{kMaxComputerRiders} << "; using 0\n";
     }
@@ -285,6 +289,7 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
         keys[slot] = code;
       } else {
         keys[slot] = defaults[slot];
+        sound = false;
         errors << prefix << ": key code " << int{code} << " of " << KeyValueName(player, slot)
                << " is not an assignable key; using " << int{defaults[slot]} << " ("
                << KeyMod::ListedKeyName(defaults[slot]) << ")\n";
@@ -305,7 +310,9 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
            << " long; using the defaults for ";
     for (std::size_t i = 0; i < missing.size(); ++i) errors << (i ? ", " : "") << missing[i];
     errors << '\n';
+    sound = false;
   }
+  return sound;
 }
 
 bool ConfigExists(const std::filesystem::path& path) {
@@ -318,6 +325,7 @@ ConfigFile::ConfigFile(std::filesystem::path path, std::ostream& errors)
     : path_(std::move(path)), errors_(errors) {}
 
 bool ConfigFile::OpenSeed() {
+  seed_unreadable_ = false;
   if (seed_.empty() || !ConfigExists(seed_)) return false;
   std::string reason;
   if (ReadWholeFile(seed_, bytes_, reason) == ReadOutcome::kRead) {
@@ -327,6 +335,7 @@ bool ConfigFile::OpenSeed() {
     return true;
   }
   bytes_.clear();
+  seed_unreadable_ = true;
   errors_ << "vandrel: cannot read settings file " << seed_.string() << ": " << reason
           << "; starting from the defaults in " << path_.string() << "\n";
   return false;
@@ -389,9 +398,18 @@ bool ConfigFile::CloseConfig() {
 }
 
 bool ConfigFile::LoadConfig(GameSettings& settings) {
+  load_trouble_ = LoadTrouble::kNone;
   if (!Located()) return false;
-  if (!OpenConfig()) return false;
-  ReadSettings(bytes_, read_from_.string(), settings, errors_);
+  seed_unreadable_ = false;
+  if (!OpenConfig()) {
+    load_trouble_ = LoadTrouble::kUnreadable;
+    return false;
+  }
+  // A seed that could not be read is the file this player would have had.
+  if (seed_unreadable_) load_trouble_ = LoadTrouble::kUnreadable;
+  if (!ReadSettings(bytes_, read_from_.string(), settings, errors_) &&
+      load_trouble_ == LoadTrouble::kNone)
+    load_trouble_ = LoadTrouble::kDamaged;
   return CloseConfig();
 }
 

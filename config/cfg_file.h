@@ -47,9 +47,16 @@ void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& sett
 // AiLevel outside 1..5, ComputerRiders above 3, a key code no player may assign), takes its
 // default, and one line on errors names it and the file (file_name); only a missing
 // ComputerRiders goes unmentioned, since files from before it never had one. Values wider in
-// the file than in memory are read from their low byte.
-void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
+// the file than in memory are read from their low byte. True when nothing had to be said.
+bool ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
                   GameSettings& settings, std::ostream& errors);
+
+// What a load found wrong with the file, beside the lines it wrote on the error stream.
+enum class LoadTrouble {
+  kNone,
+  kDamaged,     // read, but some values were missing or out of range and took their defaults
+  kUnreadable,  // could not be read (or made); the settings in memory were kept
+};
 
 // True when path names a normal file (a folder of that name is not one). Errors give false.
 bool ConfigExists(const std::filesystem::path& path);
@@ -93,6 +100,8 @@ class ConfigFile {
   // Replaces the settings with the file's (creating it with the defaults when missing). Bad
   // values take their defaults in memory only: loading never writes an existing file.
   bool LoadConfig(GameSettings& settings);
+  // What the last LoadConfig found wrong, for the player at the screen.
+  LoadTrouble LastLoadTrouble() const { return load_trouble_; }
   // Writes some records of the settings into the bytes of a file.
   using RecordWriter = void (*)(std::vector<uint8_t>& bytes, const GameSettings& settings);
   // Saves the records of every writer in one replace of the file: all of them land, or (when
@@ -118,6 +127,8 @@ class ConfigFile {
   std::ostream& errors_;
   bool open_ = false;
   bool changed_ = false;
+  bool seed_unreadable_ = false;  // the last OpenSeed found a seed it could not read
+  LoadTrouble load_trouble_ = LoadTrouble::kNone;
   std::vector<uint8_t> bytes_;  // the whole file while open
 };
 

@@ -662,4 +662,56 @@ TEST_F(CfgFileTest, RecordsSavedTogetherLandTogetherOrNotAtAll) {
   EXPECT_EQ(bytes[256], 2);
 }
 
+// What a load found wrong, for the screen: nothing for a sound, a fresh or an older file, and
+// the load's own judgement beside its lines on the error stream otherwise.
+TEST_F(CfgFileTest, ALoadSaysWhatItFoundWrong) {
+  using CfgFileMod::LoadTrouble;
+  std::vector<uint8_t> bad_speed = DefaultImage();
+  bad_speed[0] = 99;
+  std::vector<uint8_t> bad_key = CustomImage();
+  bad_key[CfgFileMod::RecordOffset(CfgFileMod::KeyRecord(2, 3))] = 1;  // Esc
+  std::vector<uint8_t> short_file = DefaultImage();
+  short_file.resize(256);  // cut before the keys
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file, const fs::path& seed)> setup;
+    LoadTrouble trouble;
+  };
+  const Case cases[] = {
+      {"a sound file", [](const fs::path& f, const fs::path&) { WriteBytes(f, CustomImage()); },
+       LoadTrouble::kNone},
+      {"no file", [](const fs::path&, const fs::path&) {}, LoadTrouble::kNone},
+      {"a speed out of range", [&](const fs::path& f, const fs::path&) { WriteBytes(f, bad_speed); },
+       LoadTrouble::kDamaged},
+      {"a key no player may take", [&](const fs::path& f, const fs::path&) { WriteBytes(f, bad_key); },
+       LoadTrouble::kDamaged},
+      {"a short file", [&](const fs::path& f, const fs::path&) { WriteBytes(f, short_file); },
+       LoadTrouble::kDamaged},
+      {"a folder in the way", [](const fs::path& f, const fs::path&) { fs::create_directory(f); },
+       LoadTrouble::kUnreadable},
+      {"a sound seed", [](const fs::path&, const fs::path& s) { WriteBytes(s, CustomImage()); },
+       LoadTrouble::kNone},
+      {"a seed too large to read",
+       [](const fs::path&, const fs::path& s) {
+         WriteBytes(s, CustomImage());
+         fs::resize_file(s, std::uintmax_t{2} << 20);
+       },
+       LoadTrouble::kUnreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path file = folder.path() / "vandrel.cfg";
+    const fs::path seed = folder.path() / "seed.cfg";
+    c.setup(file, seed);
+    std::ostringstream errors;
+    ConfigFile config(errors);
+    config.SetPath(file, seed);
+    GameSettings settings;
+    config.LoadConfig(settings);
+    EXPECT_EQ(config.LastLoadTrouble(), c.trouble);
+    EXPECT_EQ(errors.str().empty(), c.trouble == LoadTrouble::kNone) << errors.str();
+  }
+}
+
 }  // namespace
