@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ai/level_rider.h"
+#include "bench/percentile.h"
 #include "tools/tournament/rider_arena.h"
 
 namespace {
@@ -29,12 +30,6 @@ double ThreadCpuUs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-double Percentile(const std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return 0;
-  const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(p / 100.0 * sorted.size()));
-  return sorted[i];
 }
 
 }  // namespace
@@ -78,8 +73,8 @@ int main(int argc, char** argv) {
         "%s per step: mean %.1f us, p50 %.1f us, p90 %.1f us, p99 %.1f us, "
         "p99.9 %.1f us, max %.1f us\n",
         times == &wall_us ? "wall time" : "thread CPU time", total / sorted.size(),
-        Percentile(sorted, 50), Percentile(sorted, 90), Percentile(sorted, 99),
-        Percentile(sorted, 99.9), sorted.back());
+        bench::Percentile(sorted, 0.50), bench::Percentile(sorted, 0.90),
+        bench::Percentile(sorted, 0.99), bench::Percentile(sorted, 0.999), sorted.back());
   }
   std::printf("target: p99 under 200 us\n");
   return 0;

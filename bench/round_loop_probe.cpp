@@ -9,12 +9,12 @@
 // so the round goes on for the whole measurement; when one does end, the next starts at once.
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bench/percentile.h"
 #include "bench/round_autopilot.h"
 #include "game/module2.h"
 #include "backends/sdl/sdl_backend.h"
@@ -63,12 +63,6 @@ class TimedPresentBackend : public toolkit::sdl::SdlBackend {
   bool timing = false;
   std::vector<int64_t> present_us;
 };
-
-double Percentile(std::vector<int64_t> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return static_cast<double>(v[static_cast<size_t>(q * (v.size() - 1))]);
-}
 
 int RoundProbe(TimedPresentBackend& backend, Program& program) {
   constexpr int kSpeedMs = 5;
@@ -119,11 +113,12 @@ int RoundProbe(TimedPresentBackend& backend, Program& program) {
   std::printf("round at SpeedInterval %d ms, 4 players, real loop, %.2f s\n", kSpeedMs, wall_s);
   std::printf("  steps: %.0f, %.2f per second (target 200 +- 0.5 %%)\n", steps, steps / wall_s);
   std::printf("  lateness: p50 %.0f us, p99 %.0f us, max %.0f us (target p99 under 2000 us)\n",
-              Percentile(lateness_us, 0.50), Percentile(lateness_us, 0.99),
-              Percentile(lateness_us, 1.0));
+              bench::Percentile(lateness_us, 0.50), bench::Percentile(lateness_us, 0.99),
+              bench::Percentile(lateness_us, 1.0));
   std::printf("  frames presented: %zu, each took p50 %.0f us, p99 %.0f us, max %.0f us\n",
-              backend.present_us.size(), Percentile(backend.present_us, 0.50),
-              Percentile(backend.present_us, 0.99), Percentile(backend.present_us, 1.0));
+              backend.present_us.size(), bench::Percentile(backend.present_us, 0.50),
+              bench::Percentile(backend.present_us, 0.99),
+              bench::Percentile(backend.present_us, 1.0));
   std::printf("  CPU: %.1f %% of one core (target under 10 %%)\n", 100.0 * cpu_s / wall_s);
   std::printf("  rounds ended meanwhile: %d\n", rounds);
   return 0;

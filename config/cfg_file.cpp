@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -97,6 +99,30 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes, std::string& reason) {
   return true;
 }
 
+// A new file beside the settings file, under a name nobody can guess, made only if nothing of
+// that name exists: a file or link planted there beforehand is neither followed nor
+// overwritten. A new settings file is readable by all and writable by its owner, as the user's
+// umask allows; a replaced one gets the old file's permissions afterwards. Returns the open
+// descriptor and sets temp, or -1 with the reason.
+int CreateTempFile(const std::filesystem::path& folder, const std::string& file_name,
+                   std::filesystem::path& temp, std::string& reason) {
+  constexpr int kAttempts = 16;
+  std::random_device random;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
+    temp = folder / ("." + file_name + "." + suffix + ".tmp");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      reason = ErrnoText(errno);
+      return -1;
+    }
+  }
+  reason = "no free name for a temporary file";
+  return -1;
+}
+
 // Replaces the file at path by one holding exactly bytes: written beside it under a temporary
 // name, flushed to disk and renamed over it, so an interrupted save leaves the old file whole.
 bool ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
@@ -129,13 +155,9 @@ bool ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> byt
 
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  const std::filesystem::path temp =
-      folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    reason = ErrnoText(errno);
-    return false;
-  }
+  std::filesystem::path temp;
+  const int fd = CreateTempFile(folder, target.filename().string(), temp, reason);
+  if (fd < 0) return false;
   if (exists) ::fchmod(fd, old_info.st_mode & 07777);  // keep the old file's permissions
 
   bool ok = WriteAll(fd, bytes, reason);
@@ -198,8 +220,9 @@ void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& sett
   }
 }
 
-void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
+bool ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
                   GameSettings& settings, std::ostream& errors) {
+  bool sound = true;
   const std::string prefix = "vandrel: settings file " + std::string(file_name);
   auto reaches = [&](int record, int width) {
     return bytes.size() >= RecordOffset(record) + width;
@@ -214,6 +237,7 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
       settings.SpeedInterval = speed;
     } else {
       settings.SpeedInterval = kDefaultSpeedInterval;
+      sound = false;
       errors << prefix << ": SpeedInterval " << speed << " is outside " << kMinSpeedInterval
              << " to " << kMaxSpeedInterval << "; using " << kDefaultSpeedInterval << '\n';
     }
@@ -228,6 +252,7 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
       settings.AiLevel = level;
     } else {
       settings.AiLevel = kDefaultAiLevel;
+      sound = false;
       errors << prefix << ": AiLevel " << int{level} << " is outside " << int{kMinAiLevel} << " to "
              << int{kMaxAiLevel} << "; using " << int{kDefaultAiLevel} << '\n';
     }
@@ -242,6 +267,7 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
     if (riders <= kMaxComputerRiders) {
       settings.ComputerRiders = riders;
     } else {
+      sound = false;
       errors << prefix << ": ComputerRiders " << int{riders} << " is outside 0 to "
              << int{kMaxComputerRiders} << "; using 0\n";
     }
@@ -263,6 +289,7 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
         keys[slot] = code;
       } else {
         keys[slot] = defaults[slot];
+        sound = false;
         errors << prefix << ": key code " << int{code} << " of " << KeyValueName(player, slot)
                << " is not an assignable key; using " << int{defaults[slot]} << " ("
                << KeyMod::ListedKeyName(defaults[slot]) << ")\n";
@@ -283,7 +310,9 @@ void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
            << " long; using the defaults for ";
     for (std::size_t i = 0; i < missing.size(); ++i) errors << (i ? ", " : "") << missing[i];
     errors << '\n';
+    sound = false;
   }
+  return sound;
 }
 
 bool ConfigExists(const std::filesystem::path& path) {
@@ -296,6 +325,7 @@ ConfigFile::ConfigFile(std::filesystem::path path, std::ostream& errors)
     : path_(std::move(path)), errors_(errors) {}
 
 bool ConfigFile::OpenSeed() {
+  seed_unreadable_ = false;
   if (seed_.empty() || !ConfigExists(seed_)) return false;
   std::string reason;
   if (ReadWholeFile(seed_, bytes_, reason) == ReadOutcome::kRead) {
@@ -305,6 +335,7 @@ bool ConfigFile::OpenSeed() {
     return true;
   }
   bytes_.clear();
+  seed_unreadable_ = true;
   errors_ << "vandrel: cannot read settings file " << seed_.string() << ": " << reason
           << "; starting from the defaults in " << path_.string() << "\n";
   return false;
@@ -367,34 +398,45 @@ bool ConfigFile::CloseConfig() {
 }
 
 bool ConfigFile::LoadConfig(GameSettings& settings) {
+  load_trouble_ = LoadTrouble::kNone;
   if (!Located()) return false;
-  if (!OpenConfig()) return false;
-  ReadSettings(bytes_, read_from_.string(), settings, errors_);
+  seed_unreadable_ = false;
+  if (!OpenConfig()) {
+    load_trouble_ = LoadTrouble::kUnreadable;
+    return false;
+  }
+  // A seed that could not be read is the file this player would have had.
+  if (seed_unreadable_) load_trouble_ = LoadTrouble::kUnreadable;
+  if (!ReadSettings(bytes_, read_from_.string(), settings, errors_) &&
+      load_trouble_ == LoadTrouble::kNone)
+    load_trouble_ = LoadTrouble::kDamaged;
   return CloseConfig();
+}
+
+bool ConfigFile::SaveRecords(const GameSettings& settings,
+                             std::initializer_list<RecordWriter> writers) {
+  return Save([&](std::vector<uint8_t>& bytes) {
+    for (RecordWriter write : writers) write(bytes, settings);
+  });
 }
 
 bool ConfigFile::SaveSpeedAndAi(const GameSettings& settings) {
-  if (!Located()) return false;
-  if (!OpenConfig()) return false;
-  const std::vector<uint8_t> before = bytes_;
-  WriteSpeedAndAiRecords(bytes_, settings);
-  changed_ = bytes_ != before;
-  return CloseConfig();
+  return SaveRecords(settings, {WriteSpeedAndAiRecords});
 }
 
 bool ConfigFile::SaveComputerRiders(const GameSettings& settings) {
-  if (!OpenConfig()) return false;
-  const std::vector<uint8_t> before = bytes_;
-  WriteComputerRidersRecord(bytes_, settings);
-  changed_ = bytes_ != before;
-  return CloseConfig();
+  return SaveRecords(settings, {WriteComputerRidersRecord});
 }
 
 bool ConfigFile::SavePlayerKeys(const GameSettings& settings, int player) {
+  return Save([&](std::vector<uint8_t>& bytes) { WritePlayerKeyRecords(bytes, settings, player); });
+}
+
+bool ConfigFile::Save(const std::function<void(std::vector<uint8_t>&)>& write) {
   if (!Located()) return false;
   if (!OpenConfig()) return false;
   const std::vector<uint8_t> before = bytes_;
-  WritePlayerKeyRecords(bytes_, settings, player);
+  write(bytes_);
   changed_ = bytes_ != before;
   return CloseConfig();
 }

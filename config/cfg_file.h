@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -45,9 +47,16 @@ void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& sett
 // AiLevel outside 1..5, ComputerRiders above 3, a key code no player may assign), takes its
 // default, and one line on errors names it and the file (file_name); only a missing
 // ComputerRiders goes unmentioned, since files from before it never had one. Values wider in
-// the file than in memory are read from their low byte.
-void ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
+// the file than in memory are read from their low byte. True when nothing had to be said.
+bool ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
                   GameSettings& settings, std::ostream& errors);
+
+// What a load found wrong with the file, beside the lines it wrote on the error stream.
+enum class LoadTrouble {
+  kNone,
+  kDamaged,     // read, but some values were missing or out of range and took their defaults
+  kUnreadable,  // could not be read (or made); the settings in memory were kept
+};
 
 // True when path names a normal file (a folder of that name is not one). Errors give false.
 bool ConfigExists(const std::filesystem::path& path);
@@ -91,6 +100,13 @@ class ConfigFile {
   // Replaces the settings with the file's (creating it with the defaults when missing). Bad
   // values take their defaults in memory only: loading never writes an existing file.
   bool LoadConfig(GameSettings& settings);
+  // What the last LoadConfig found wrong, for the player at the screen.
+  LoadTrouble LastLoadTrouble() const { return load_trouble_; }
+  // Writes some records of the settings into the bytes of a file.
+  using RecordWriter = void (*)(std::vector<uint8_t>& bytes, const GameSettings& settings);
+  // Saves the records of every writer in one replace of the file: all of them land, or (when
+  // the save fails) none, and the file stays as it was.
+  bool SaveRecords(const GameSettings& settings, std::initializer_list<RecordWriter> writers);
   // Saves SpeedInterval (2 bytes) and AiLevel (1 byte).
   bool SaveSpeedAndAi(const GameSettings& settings);
   // Saves ComputerRiders (1 byte).
@@ -102,6 +118,8 @@ class ConfigFile {
  private:
   // Reads the seed in the missing file's place; false when there is none or it cannot be read.
   bool OpenSeed();
+  // Opens the file, lets write change its bytes, and writes it back if they changed.
+  bool Save(const std::function<void(std::vector<uint8_t>&)>& write);
 
   std::filesystem::path path_;
   std::filesystem::path seed_;
@@ -109,6 +127,8 @@ class ConfigFile {
   std::ostream& errors_;
   bool open_ = false;
   bool changed_ = false;
+  bool seed_unreadable_ = false;  // the last OpenSeed found a seed it could not read
+  LoadTrouble load_trouble_ = LoadTrouble::kNone;
   std::vector<uint8_t> bytes_;  // the whole file while open
 };
 

@@ -95,9 +95,10 @@ void Form8::SaveConfig() {
   settings_.AiLevel = static_cast<uint8_t>(HScroll2.Value());
   settings_.ComputerRiders = static_cast<uint8_t>(HScroll3.Value());
   // The round timers take the new speed at the next round reset, never in a running round; the
-  // riders join the next game chosen. Unsaved, the new values still hold until the game ends; a
-  // file that took no speed is not tried again for the riders (one message is enough).
-  if (config_file_.SaveSpeedAndAi(settings_) && config_file_.SaveComputerRiders(settings_))
+  // riders join the next game chosen. Unsaved, the new values still hold until the game ends.
+  // One click, one write: the three values land together or not at all.
+  if (config_file_.SaveRecords(settings_, {CfgFileMod::WriteSpeedAndAiRecords,
+                                           CfgFileMod::WriteComputerRidersRecord}))
     save_note_.Clear();
   else
     save_note_.Show();

@@ -1,6 +1,7 @@
 #include "game/computer_riders.h"
 
 #include "ai/level_rider.h"
+#include "model/sounds.h"
 
 namespace {
 
@@ -61,5 +62,5 @@ void ComputerRiders::SteerPlayer(int player) {
       perception_, ai::Self{player, {rider.x, rider.y}, rider.Direction});
   if (heading == rider.Direction) return;
   rider.Direction = heading;
-  turn_channels_[player - 1]->PlaySound("TURN.WAV");
+  turn_channels_[player - 1]->PlaySound(sounds::kTurn);
 }

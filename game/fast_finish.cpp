@@ -48,3 +48,11 @@ void FastFinish::RunnerTick(const std::function<void()>& step_round) {
     RingFrames(form1_, growing);
   }
 }
+
+bool FastFinish::Skip(const std::function<void()>& step_round) {
+  if (!On()) return false;
+  for (toolkit::SoundChannel* channel : turn_channels_) channel->SetMuted(true);
+  while (form1_.Runner.Enabled()) RunnerTick(step_round);
+  for (toolkit::SoundChannel* channel : turn_channels_) channel->SetMuted(false);
+  return true;
+}

@@ -8,13 +8,13 @@ namespace {
 
 using toolkit::Rect;
 
-struct BarSpec {
+struct BarLayout {
   const char* name;
   Rect rect;
 };
 
 // The grey frame bars; those that reach past the window's edge are cut off by it.
-constexpr BarSpec kBars[] = {
+constexpr BarLayout kBars[] = {
     {"Shape10", {0, 0, 801, 6}},    {"Shape2", {0, 30, 801, 6}},    {"Shape8", {0, 595, 801, 6}},
     {"Shape1", {0, 0, 6, 598}},     {"Shape9", {650, 0, 6, 598}},   {"Shape7", {795, 0, 6, 598}},
     {"Shape3", {648, 150, 153, 6}}, {"Shape4", {648, 270, 153, 6}}, {"Shape5", {648, 390, 153, 6}},
@@ -54,7 +54,7 @@ Form1::Form1(toolkit::Screen& screen, toolkit::SoundChannel& startup_channel)
       DeadPB(window.AddTimer(12)),
       DeadPC(window.AddTimer(12)),
       DeadPD(window.AddTimer(12)) {
-  for (const BarSpec& bar : kBars) window.Add<toolkit::Shape>(bar.rect, kGrey);
+  for (const BarLayout& bar : kBars) window.Add<toolkit::Shape>(bar.rect, kGrey);
   for (int i = 0; i < 4; ++i) {
     toolkit::Color c = kPlayerLooks[i].color;
     name_labels[i] = &window.Add<toolkit::Label>(

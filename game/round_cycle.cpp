@@ -3,9 +3,10 @@
 #include "game/crash_animation.h"
 
 RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep step_in,
-                       toolkit::Window& start_menu)
+                       toolkit::Window& start_menu,
+                       std::array<toolkit::SoundChannel*, 4> turn_channels)
     : step(step_in),
-      fast_finish(form1, round),
+      fast_finish(form1, round, turn_channels),
       form1_(form1),
       form3_(form3),
       round_(round),
@@ -21,6 +22,8 @@ RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep 
   }
   form1_.Warten.on_tick = [this] { WartenTick(); };
   form1_.Label10.on_click = [this] { AbortRound(); };
+  form1_.window.on_key_press = [this](int key) { KeyPress(key); };
+  form1_.window.on_pad_button = [this](toolkit::PadButton button) { PadButtonPress(button); };
 }
 
 void RoundCycle::WartenTick() {
@@ -32,4 +35,13 @@ void RoundCycle::AbortRound() {
   form1_.Runner.SetEnabled(false);
   start_menu_.Show();
   step.StopLoop();
+}
+
+void RoundCycle::KeyPress(int key) {
+  if (key == Form3::kSpace || key == Form3::kEsc) fast_finish.Skip(step_round);
+}
+
+void RoundCycle::PadButtonPress(toolkit::PadButton) {
+  // Every button the game reads stands for Space or Esc, as at the prompt.
+  fast_finish.Skip(step_round);
 }

@@ -2,7 +2,8 @@
 # Runs the benchmarks and prints the figures against their targets: one table of the headless
 # core and the real loop, and one with a column per desktop size (800 x 600, 1920 x 1080,
 # 3840 x 2160, Xvfb with no GPU) for the real game's CPU in a 4-player round at 5 ms (the X
-# server's share beside it), its resident memory and its start to first frame.
+# server's share beside it), its resident memory and its start to first frame. The tables are
+# also added to docs/benchmarks.md under today's date and the machine (scripts/bench-record.sh).
 # Usage: scripts/bench-report.sh     (builds first; the real-loop figures run under Xvfb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,7 @@ frame_us=$(grep 'BM_ComposeFullFrame_median' "$work/bench.csv" | awk -F, '{print
 # late wake-ups it causes are the host's, not the game's.
 steal_ticks() { awk '/^cpu / {print $9}' /proc/stat; }
 steal0=$(steal_ticks); wall0=$(date +%s%N)
+load0=$(cut -d' ' -f1 /proc/loadavg)
 
 # Three rounds of 10 s; the table shows the run with the middle p99, the note all three.
 echo "real loop, three 4-player rounds at 5 ms for 10 s each ..." >&2
@@ -108,20 +110,8 @@ rss_kb=${d_rss[800x600]}
 
 ok() { awk -v a="$1" -v op="$2" -v b="$3" 'BEGIN { if ((op=="<" && a<b) || (op==">" && a>b)) print "met"; else print "MISSED" }'; }
 steps_dev=$(awk -v s="$steps" 'BEGIN { d=(s-200)/200*100; if (d<0) d=-d; printf "%.2f", d }')
-printf '\n| what | measured | target | |\n|---|---|---|---|\n'
-printf '| headless round steps, 4 players | %.1f million/s | over 10 million/s | %s |\n' \
-  "$(awk -v v="$steps_per_s" 'BEGIN{print v/1e6}')" "$(ok "$steps_per_s" ">" 10000000)"
-printf '| one full composited frame | %s us | (no target) | |\n' "$frame_us"
-printf '| step timer at 5 ms, real loop | %s steps/s (%s %% off) | 200 +- 0.5 %% | %s |\n' "$steps" "$steps_dev" "$(ok "$steps_dev" "<" 0.5)"
-printf '| step lateness p50 / p99 | %s / %s us | p99 under 2000 us | %s |\n' "$p50" "$p99" "$(ok "$p99" "<" 2000)"
-printf '| CPU while a menu waits | %s %% | under 1 %% | %s |\n' "$cpu_menu" "$(ok "$cpu_menu" "<" 1)"
-printf '| CPU in a 4-player round at 5 ms | %s %% | under 10 %% | %s |\n' "$cpu_round" "$(ok "$cpu_round" "<" 10)"
-printf '| start to first frame (median of 5) | %s ms | under 150 ms | %s |\n' "$first_median" "$(ok "$first_median" "<" 150)"
-printf '| resident memory in a round (peak) | %s MB | under 40 MB | %s |\n' "$((rss_kb / 1024))" "$(ok "$rss_kb" "<" 40960)"
 steal_pct=$(awk -v t="$(( $(steal_ticks) - steal0 ))" -v ns="$(( $(date +%s%N) - wall0 ))" \
   -v hz="$(getconf CLK_TCK)" -v cpus="$(getconf _NPROCESSORS_ONLN)" 'BEGIN { printf "%.1f", t / hz / (ns / 1e9 * cpus) * 100 }')
-printf '\n| per desktop (Xvfb, software only) | %s | target | |\n|---|%s---|---|\n' \
-  "$(printf '%s | ' "${sizes[@]}" | sed 's/x/ x /g; s/ | $//')" "$(printf -- '---|%.0s' "${sizes[@]}")"
 row() {  # what, target, then one "measured|met" per size
   local what="$1" target="$2"; shift 2
   local cells="" verdict="met" cell
@@ -131,11 +121,31 @@ row() {  # what, target, then one "measured|met" per size
   done
   printf '| %s | %s%s | %s |\n' "$what" "$cells" "$target" "$verdict"
 }
-cells=(); for s in "${sizes[@]}"; do cells+=("${d_cpu[$s]} % (X server ${d_x[$s]} %)|$(ok "${d_cpu[$s]}" "<" 5)"); done
-row "CPU in a 4-player round at 5 ms" "under 5 %" "${cells[@]}"
-cells=(); for s in "${sizes[@]}"; do cells+=("$((d_rss[$s] / 1024)) MB|$(ok "${d_rss[$s]}" "<" 40960)"); done
-row "resident memory in a round (peak)" "under 40 MB" "${cells[@]}"
-cells=(); for s in "${sizes[@]}"; do cells+=("${d_first[$s]} ms|$(ok "${d_first[$s]}" "<" 100)"); done
-row "start to first frame (median of 5)" "under 100 ms" "${cells[@]}"
-printf '\nstep lateness p99 of the three rounds: %s us; CPU time taken by the host (steal): %s %%\n' \
-  "$p99_runs" "$steal_pct"
+
+# The tables: printed, and added to the measured sets in docs/benchmarks.md.
+report="$work/report.md"
+{
+  printf 'Xvfb, no GPU, SDL dummy audio driver; load average %s at the start.\n' "$load0"
+  printf '\n| what | measured | target | |\n|---|---|---|---|\n'
+  printf '| headless round steps, 4 players | %.1f million/s | over 10 million/s | %s |\n' \
+    "$(awk -v v="$steps_per_s" 'BEGIN{print v/1e6}')" "$(ok "$steps_per_s" ">" 10000000)"
+  printf '| one full composited frame | %s us | (no target) | |\n' "$frame_us"
+  printf '| step timer at 5 ms, real loop | %s steps/s (%s %% off) | 200 +- 0.5 %% | %s |\n' "$steps" "$steps_dev" "$(ok "$steps_dev" "<" 0.5)"
+  printf '| step lateness p50 / p99 | %s / %s us | p99 under 2000 us | %s |\n' "$p50" "$p99" "$(ok "$p99" "<" 2000)"
+  printf '| CPU while a menu waits | %s %% | under 1 %% | %s |\n' "$cpu_menu" "$(ok "$cpu_menu" "<" 1)"
+  printf '| CPU in a 4-player round at 5 ms | %s %% | under 10 %% | %s |\n' "$cpu_round" "$(ok "$cpu_round" "<" 10)"
+  printf '| start to first frame (median of 5) | %s ms | under 150 ms | %s |\n' "$first_median" "$(ok "$first_median" "<" 150)"
+  printf '| resident memory in a round (peak) | %s MB | under 40 MB | %s |\n' "$((rss_kb / 1024))" "$(ok "$rss_kb" "<" 40960)"
+  printf '\n| per desktop (Xvfb, software only) | %s | target | |\n|---|%s---|---|\n' \
+    "$(printf '%s | ' "${sizes[@]}" | sed 's/x/ x /g; s/ | $//')" "$(printf -- '---|%.0s' "${sizes[@]}")"
+  cells=(); for s in "${sizes[@]}"; do cells+=("${d_cpu[$s]} % (X server ${d_x[$s]} %)|$(ok "${d_cpu[$s]}" "<" 5)"); done
+  row "CPU in a 4-player round at 5 ms" "under 5 %" "${cells[@]}"
+  cells=(); for s in "${sizes[@]}"; do cells+=("$((d_rss[$s] / 1024)) MB|$(ok "${d_rss[$s]}" "<" 40960)"); done
+  row "resident memory in a round (peak)" "under 40 MB" "${cells[@]}"
+  cells=(); for s in "${sizes[@]}"; do cells+=("${d_first[$s]} ms|$(ok "${d_first[$s]}" "<" 100)"); done
+  row "start to first frame (median of 5)" "under 100 ms" "${cells[@]}"
+  printf '\nstep lateness p99 of the three rounds: %s us; CPU time taken by the host (steal): %s %%\n' \
+    "$p99_runs" "$steal_pct"
+} >"$report"
+cat "$report"
+scripts/bench-record.sh desktop "$report"

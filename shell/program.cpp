@@ -45,8 +45,10 @@ Program::Program(toolkit::Backend& backend_in)
                                                 &TurnChannel(4)},
                                                gamepads},
                             computer_riders, LoopChannel(), DerezChannel()),
-                  form2.window),
-      pad_marks(form1, gamepads) {
+                  form2.window,
+                  {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3), &TurnChannel(4)}),
+      pad_marks(form1, gamepads),
+      settings_note(form1.Label5) {
   form1.window.on_unload = [this] { Shutdown(); };
   // The startup sequence's last step: the start menu once the startup sound is over.
   form1.ST_Start.on_tick = [this] { shell::StartupTick(*this); };

@@ -5,6 +5,7 @@
 #include "config/form6.h"
 #include "config/form7.h"
 #include "config/form8.h"
+#include "config/settings_file_note.h"
 #include "model/settings.h"
 #include "game/computer_riders.h"
 #include "game/form1.h"
@@ -96,6 +97,8 @@ class Program {
   RoundCycle round_cycle;
   // A mark on the side panel for each seat with a pad.
   PadMarks pad_marks;
+  // A settings file that could not be read or was damaged, told over the title until a press.
+  SettingsFileNote settings_note;
 
  private:
   bool ended_ = false;

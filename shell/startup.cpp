@@ -35,6 +35,8 @@ bool Startup(Program& program) {
       CfgFileMod::LocateConfigFile(program.backend.ProgramFolder());
   program.config_file.SetPath(place.file, place.seed);
   program.config_file.LoadConfig(program.settings);
+  // stderr is not seen by a player who started the game from the desktop's menu.
+  program.settings_note.Show(program.config_file.LastLoadTrouble());
   KeyMod::BuildKeyTable(program.KeyTable);
   Module2::ResetRound(program.round, form1, program.settings.SpeedInterval);
   // Its arm hook enables ST_Start, which shows the start menu once the sound is over.

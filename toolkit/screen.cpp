@@ -49,7 +49,15 @@ void Screen::MouseMove(int x, int y) {
   }
 }
 
+void Screen::Pressed() {
+  if (!on_press) return;
+  // A copy runs, so the hook may drop or replace itself.
+  const std::function<void()> hook = on_press;
+  hook();
+}
+
 void Screen::MouseDown(int x, int y) {
+  Pressed();
   button_down_ = true;
   pressed_ = nullptr;
   Window* w = TopmostAt(x, y);
@@ -73,16 +81,19 @@ void Screen::MouseUp(int x, int y) {
 }
 
 void Screen::KeyPress(int char_code) {
+  Pressed();
   Window* w = Focus();
   if (w != nullptr && w->on_key_press) w->on_key_press(char_code);
 }
 
 void Screen::Navigate(Nav nav) {
+  Pressed();
   Window* w = Focus();
   if (w != nullptr && w->on_navigate) w->on_navigate(nav);
 }
 
 void Screen::PadButtonPress(PadButton button) {
+  Pressed();
   Window* w = Focus();
   if (w != nullptr && w->on_pad_button) w->on_pad_button(button);
 }

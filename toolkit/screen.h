@@ -41,6 +41,9 @@ class Screen {
   void Navigate(Nav nav);
   void PadButtonPress(PadButton button);
   void PadsChanged();
+  // Run before every press is handed on: a key, a mouse button, a menu move or a pad button.
+  // Pointer moves and pads coming or going are no presses. It may replace itself.
+  std::function<void()> on_press;
 
   // Composition.
   void Invalidate(const Rect& r) { dirty_.Add(r.Intersect(Framebuffer::kBounds)); }
@@ -59,6 +62,8 @@ class Screen {
   bool Raise(Window& w);
 
  private:
+  void Pressed();
+
   TimerQueue& timers_;
   TextRasterizer& text_;
   std::vector<std::unique_ptr<Window>> windows_;

@@ -8,6 +8,7 @@ SoundChannel::SoundChannel(AudioDevice& device, std::string folder, int number, 
     : device_(device), folder_(std::move(folder)), number_(number), mode_(mode) {}
 
 void SoundChannel::PlaySound(std::string_view name) {
+  if (muted_) return;
   std::string path = folder_;
   if (!path.empty() && path.back() != '/') path += '/';
   path += name;

@@ -33,6 +33,11 @@ class SoundChannel {
   // False when the channel has no sound, when its sound has ended and when it was stopped.
   bool IsPlaying() const;
 
+  // While muted, plays are dropped before their file is read: the channel keeps what it had and
+  // the arm hook does not run. Stopping still works. For steps that are run but not heard.
+  void SetMuted(bool muted) { muted_ = muted; }
+  bool Muted() const { return muted_; }
+
   // Run each time the channel receives a new sound, before it starts: the window whose timer
   // waits for the sound's end enables it here. One hook per channel; a new one replaces it.
   void SetArmHook(std::function<void()> arm_hook) { arm_hook_ = std::move(arm_hook); }
@@ -48,6 +53,7 @@ class SoundChannel {
   PlayMode mode_;
   std::function<void()> arm_hook_;
   std::unique_ptr<SoundData> buffer_;
+  bool muted_ = false;
 };
 
 }  // namespace toolkit

@@ -2,11 +2,11 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "bench/percentile.h"
 #include "bench/round_autopilot.h"
 #include "game/module2.h"
 #include "shell/program.h"
@@ -20,6 +20,7 @@ EM_JS(void, vandrel_probe_result, (double steps_per_s, double p50_us, double p99
 namespace web {
 namespace {
 
+using bench::Percentile;
 using round_autopilot::ArmRound;
 using round_autopilot::Autopilot;
 
@@ -32,12 +33,6 @@ struct Probe {
   std::vector<double> lateness_us;
   bool done = false;
 };
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 #include "config/cfg_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -485,15 +484,11 @@ TEST_F(CfgFileTest, AFailedSaveLeavesTheOldFileWhole) {
   GameSettings settings;
   settings.SpeedInterval = 20;
 
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = Config().SaveSpeedAndAi(settings);
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::signal(SIGXFSZ, old_handler);
+  bool saved = true;
+  {
+    const vandrel_test::FileSizeLimit limit(4096);
+    saved = Config().SaveSpeedAndAi(settings);
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(LineCount(errors_), 1);
@@ -584,6 +579,139 @@ TEST_F(CfgFileTest, ASaveThroughALinkChangesTheLinkedFile) {
   EXPECT_TRUE(fs::is_symlink(File()));
   EXPECT_EQ(ReadBytes(real)[128], 5);
   EXPECT_EQ(FolderNames(folder_.path() / "real"), std::vector<std::string>{"vandrel.cfg"});
+}
+
+// Whatever lies at the name a temporary file once had (the process id's) is neither followed
+// nor overwritten: the new file is made under a name nobody can guess, only where none exists.
+TEST_F(CfgFileTest, ASaveNeitherFollowsNorOverwritesWhatLiesAtAnOldTemporaryName) {
+  TempFolder elsewhere;
+  const fs::path victim = elsewhere.path() / "victim";
+  const std::vector<uint8_t> victim_bytes = {'k', 'e', 'e', 'p'};
+  const std::string planted_name = ".vandrel.cfg." + std::to_string(::getpid()) + ".tmp";
+  const fs::path planted = folder_.path() / planted_name;
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link" : "a file");
+    WriteBytes(File(), DefaultImage());
+    WriteBytes(victim, victim_bytes);
+    if (link) {
+      fs::create_symlink(victim, planted);
+    } else {
+      WriteBytes(planted, victim_bytes);
+    }
+    GameSettings settings;
+    settings.SpeedInterval = 20;
+    EXPECT_TRUE(Config().SaveSpeedAndAi(settings)) << errors_.str();
+    EXPECT_EQ(ReadBytes(File())[0], 20);
+    EXPECT_EQ(fs::is_symlink(planted), link);
+    EXPECT_EQ(ReadBytes(planted), victim_bytes);
+    EXPECT_EQ(ReadBytes(victim), victim_bytes);
+    EXPECT_EQ(FolderNames(folder_.path()), (std::vector<std::string>{planted_name, "vandrel.cfg"}));
+    fs::remove(planted);
+  }
+}
+
+// A file not yet located is never touched: every save and load says false, and nothing else.
+TEST_F(CfgFileTest, NothingIsSavedBeforeTheFileIsLocated) {
+  const fs::path old_folder = fs::current_path();
+  fs::current_path(folder_.path());  // where a save to an empty path would land
+  ConfigFile file(errors_);
+  GameSettings settings = CustomSettings();
+  const std::pair<const char*, std::function<bool()>> calls[] = {
+      {"LoadConfig", [&] { return file.LoadConfig(settings); }},
+      {"SaveSpeedAndAi", [&] { return file.SaveSpeedAndAi(settings); }},
+      {"SaveComputerRiders", [&] { return file.SaveComputerRiders(settings); }},
+      {"SavePlayerKeys", [&] { return file.SavePlayerKeys(settings, 1); }},
+      {"SaveRecords", [&] {
+         return file.SaveRecords(settings, {CfgFileMod::WriteSpeedAndAiRecords,
+                                            CfgFileMod::WriteComputerRidersRecord});
+       }},
+  };
+  for (const auto& [name, call] : calls) EXPECT_FALSE(call()) << name;
+  fs::current_path(old_folder);
+  EXPECT_EQ(errors_.str(), "");
+  EXPECT_EQ(settings, CustomSettings());
+  EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{});
+}
+
+// Several records in one save land together; a save that dies part-way leaves none of them.
+TEST_F(CfgFileTest, RecordsSavedTogetherLandTogetherOrNotAtAll) {
+  // A file that ends before the riders' record: the speed fits under the limit below, the
+  // riders' record does not.
+  std::vector<uint8_t> short_file(200, 0);
+  short_file[0] = 12;
+  short_file[128] = 3;
+  WriteBytes(File(), short_file);
+  GameSettings settings;
+  settings.SpeedInterval = 7;
+  settings.ComputerRiders = 2;
+  bool saved = true;
+  {
+    const vandrel_test::FileSizeLimit limit(256);
+    saved = Config().SaveRecords(settings, {CfgFileMod::WriteSpeedAndAiRecords,
+                                            CfgFileMod::WriteComputerRidersRecord});
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadBytes(File()), short_file);
+  EXPECT_EQ(FolderNames(folder_.path()), std::vector<std::string>{"vandrel.cfg"});
+
+  EXPECT_TRUE(Config().SaveRecords(settings, {CfgFileMod::WriteSpeedAndAiRecords,
+                                              CfgFileMod::WriteComputerRidersRecord}));
+  const std::vector<uint8_t> bytes = ReadBytes(File());
+  ASSERT_EQ(bytes.size(), 257u);
+  EXPECT_EQ(bytes[0], 7);
+  EXPECT_EQ(bytes[256], 2);
+}
+
+// What a load found wrong, for the screen: nothing for a sound, a fresh or an older file, and
+// the load's own judgement beside its lines on the error stream otherwise.
+TEST_F(CfgFileTest, ALoadSaysWhatItFoundWrong) {
+  using CfgFileMod::LoadTrouble;
+  std::vector<uint8_t> bad_speed = DefaultImage();
+  bad_speed[0] = 99;
+  std::vector<uint8_t> bad_key = CustomImage();
+  bad_key[CfgFileMod::RecordOffset(CfgFileMod::KeyRecord(2, 3))] = 1;  // Esc
+  std::vector<uint8_t> short_file = DefaultImage();
+  short_file.resize(256);  // cut before the keys
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file, const fs::path& seed)> setup;
+    LoadTrouble trouble;
+  };
+  const Case cases[] = {
+      {"a sound file", [](const fs::path& f, const fs::path&) { WriteBytes(f, CustomImage()); },
+       LoadTrouble::kNone},
+      {"no file", [](const fs::path&, const fs::path&) {}, LoadTrouble::kNone},
+      {"a speed out of range", [&](const fs::path& f, const fs::path&) { WriteBytes(f, bad_speed); },
+       LoadTrouble::kDamaged},
+      {"a key no player may take", [&](const fs::path& f, const fs::path&) { WriteBytes(f, bad_key); },
+       LoadTrouble::kDamaged},
+      {"a short file", [&](const fs::path& f, const fs::path&) { WriteBytes(f, short_file); },
+       LoadTrouble::kDamaged},
+      {"a folder in the way", [](const fs::path& f, const fs::path&) { fs::create_directory(f); },
+       LoadTrouble::kUnreadable},
+      {"a sound seed", [](const fs::path&, const fs::path& s) { WriteBytes(s, CustomImage()); },
+       LoadTrouble::kNone},
+      {"a seed too large to read",
+       [](const fs::path&, const fs::path& s) {
+         WriteBytes(s, CustomImage());
+         fs::resize_file(s, std::uintmax_t{2} << 20);
+       },
+       LoadTrouble::kUnreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path file = folder.path() / "vandrel.cfg";
+    const fs::path seed = folder.path() / "seed.cfg";
+    c.setup(file, seed);
+    std::ostringstream errors;
+    ConfigFile config(errors);
+    config.SetPath(file, seed);
+    GameSettings settings;
+    config.LoadConfig(settings);
+    EXPECT_EQ(config.LastLoadTrouble(), c.trouble);
+    EXPECT_EQ(errors.str().empty(), c.trouble == LoadTrouble::kNone) << errors.str();
+  }
 }
 
 }  // namespace

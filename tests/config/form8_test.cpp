@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "shell/menu_test_driver.h"
+#include "support/file_size_limit.h"
+#include "support/temp_folder.h"
 #include "model/sounds.h"
 
 namespace {
@@ -132,6 +134,29 @@ TEST_F(Form8Test, SaveStoresBothValuesAndTouchesNoOtherByte) {
   EXPECT_EQ(form8.HScroll1.Value(), 10);
   EXPECT_EQ(form8.items.HoverItem, Form8::kSaveItem);
   EXPECT_EQ(HighlightedItem(form8.items), Form8::kSaveItem);
+}
+
+// One click, one write: a save that dies after the speed's record and before the riders' leaves
+// the file as it was, not half changed, and says so on the item.
+TEST_F(Form8Test, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
+  // The file ends before the riders' record: the speed's fits under the limit, the riders' not.
+  std::vector<uint8_t> short_file(200, 0);
+  short_file[0] = 12;
+  short_file[128] = 3;
+  vandrel_test::WriteBytes(h.ConfigPath(), short_file);
+  Step(form8.HScroll1, -1);
+  Step(form8.HScroll3, +1);
+  {
+    const vandrel_test::FileSizeLimit limit(256);
+    h.ClickItem(form8.items, Form8::kSaveItem);
+  }
+  EXPECT_EQ(h.ConfigBytes(), short_file);
+  EXPECT_EQ(form8.items.Item(Form8::kSaveItem).label.Text(), "Not saved");
+  for (const std::string& name : vandrel_test::FolderNames(h.ConfigPath().parent_path()))
+    EXPECT_NE(name.rfind(".vandrel.cfg", 0), 0u) << "a temporary file was left: " << name;
+  // The values as edited still hold in memory.
+  EXPECT_EQ(h.program.settings.SpeedInterval, 11);
+  EXPECT_EQ(h.program.settings.ComputerRiders, 1);
 }
 
 TEST_F(Form8Test, BackStoresNothingAndTheNextOpeningShowsTheValuesInEffect) {

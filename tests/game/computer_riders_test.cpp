@@ -8,11 +8,14 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/rider_seats.h"
+#include "model/sounds.h"
 #include "game/round_fixture.h"
 #include "rides/ride_runner.h"
 #include "shell/menu_test_driver.h"
@@ -211,6 +214,103 @@ TEST(ComputerRidersTest, TheFastFinishRidesTheRoundOutAsTheNormalSpeedWould) {
   EXPECT_EQ(normal.finish_ms, static_cast<uint64_t>(normal.steps_after) * 12);
   // Ten steps a tick; the last tick may be cut short by the end of the round.
   EXPECT_EQ(fast.finish_ms, static_cast<uint64_t>((fast.steps_after + 9) / 10) * 12);
+}
+
+// Space or Esc, or a pad's button, in a fast finish rides it to its end at once, with the end
+// letting it run would reach: the same crashes, scores and arena. Nothing of it is shown on the
+// way and no turn is heard; the crashes sound as always, so the last one is what the player
+// hears. Before the fast finish the same keys change nothing.
+TEST(ComputerRidersTest, SpaceOrEscRidesTheFastFinishToItsEndAtOnce) {
+  struct Outcome {
+    std::vector<Crash> crashes;
+    std::array<int16_t, 4> scores{};
+    std::string arena;
+  };
+  using Press = std::function<void(RoundHarness&)>;
+  const auto ride = [](const Press& press) {
+    RoundHarness r;
+    r.program.settings.ComputerRiders = 3;
+    r.program.settings.AiLevel = 4;
+    r.ChooseGame(1);
+    r.StartRound();
+    r.RunSteps(50);
+    if (press) {
+      // Player 1 still rides: the keys are not for the round yet.
+      const std::vector<Crash> crashes = r.crashes;
+      const int step = r.step_in_round;
+      press(r);
+      EXPECT_EQ(r.step_in_round, step);
+      EXPECT_EQ(r.crashes, crashes);
+    }
+    while (r.round.PlayerOf(1).Alive) r.RunSteps(1);
+    r.RunSteps(30);  // some of the fast finish shown
+    EXPECT_TRUE(r.program.round_cycle.fast_finish.On());
+    if (press) {
+      r.audio.ClearLog();
+      const size_t crashes_before = r.crashes.size();
+      const uint64_t pressed_ms = r.h.now();
+      press(r);
+      EXPECT_FALSE(r.form1.Runner.Enabled()) << "the round is over at once";
+      EXPECT_EQ(r.h.now(), pressed_ms);
+      EXPECT_EQ(r.audio.PlayCount(sounds::kTurn), 0);
+      EXPECT_EQ(static_cast<size_t>(r.audio.PlayCount(sounds::kDerez)),
+                r.crashes.size() - crashes_before);
+      for (int p = 1; p <= 4; ++p) EXPECT_FALSE(r.program.TurnChannel(p).Muted());
+      // The prompt comes back two seconds after the end, as after any round.
+      r.Advance(Form1::kWartenMs - 1);
+      EXPECT_FALSE(r.form3.window.Visible());
+      r.Advance(1);
+      EXPECT_TRUE(r.form3.window.Visible());
+    } else {
+      r.RunRoundToEnd(200000);
+    }
+    r.RunSteps(20);  // the last rings to their end
+    for (int p = 1; p <= 4; ++p) EXPECT_FALSE(r.form1.CrashTimer(p).Enabled());
+    Outcome o;
+    o.crashes = r.crashes;
+    for (int p = 1; p <= 4; ++p) o.scores[p - 1] = r.round.PlayerOf(p).Score;
+    o.arena = rides::ArenaHash(r.arena);
+    return o;
+  };
+  const Outcome let_run = ride(nullptr);
+  ASSERT_GE(let_run.crashes.size(), 3u);
+  const std::pair<const char*, Press> presses[] = {
+      {"Space", [](RoundHarness& r) { r.h.KeyPress(Form3::kSpace); }},
+      {"Esc", [](RoundHarness& r) { r.h.KeyPress(Form3::kEsc); }},
+      {"pad A",
+       [](RoundHarness& r) {
+         r.h.backend.PressPadButton(1, toolkit::PadButton::A);
+         r.h.Run(0);
+       }},
+      {"pad B",
+       [](RoundHarness& r) {
+         r.h.backend.PressPadButton(1, toolkit::PadButton::B);
+         r.h.Run(0);
+       }},
+  };
+  for (const auto& [name, press] : presses) {
+    SCOPED_TRACE(name);
+    const Outcome skipped = ride(press);
+    ASSERT_GT(skipped.crashes.size(), 1u);
+    EXPECT_EQ(skipped.crashes, let_run.crashes);
+    EXPECT_EQ(skipped.scores, let_run.scores);
+    EXPECT_EQ(skipped.arena, let_run.arena);
+  }
+}
+
+// Other keys in a fast finish leave it running.
+TEST(ComputerRidersTest, OtherKeysLeaveTheFastFinishRunning) {
+  RoundHarness r;
+  r.program.settings.ComputerRiders = 3;
+  r.ChooseGame(1);
+  r.StartRound();
+  while (r.round.PlayerOf(1).Alive) r.RunSteps(1);
+  r.RunSteps(1);
+  ASSERT_TRUE(r.program.round_cycle.fast_finish.On());
+  const int step = r.step_in_round;
+  for (int key : {13, int{'a'}, int{'q'}, int{'0'}}) r.h.KeyPress(key);
+  EXPECT_TRUE(r.form1.Runner.Enabled());
+  EXPECT_EQ(r.step_in_round, step);
 }
 
 }  // namespace

@@ -90,6 +90,26 @@ TEST_F(SoundChannelTest, ANewSoundEndsTheChannelsPreviousOne) {
   EXPECT_EQ(arm_count, 2);
 }
 
+// Muted, a play neither reads the file nor touches what the channel is playing; stopping still
+// stops, and once unmuted the channel plays again.
+TEST_F(SoundChannelTest, AMutedChannelDropsItsPlaysButStillStops) {
+  SoundChannel channel = Channel(5);
+  channel.PlaySound("LONG.WAV");
+  device.ClearLog();
+  channel.SetMuted(true);
+  channel.PlaySound("SHORT.WAV");
+  EXPECT_TRUE(Ops().empty());
+  EXPECT_EQ(device.PlayingPath(5), PathOf("LONG.WAV"));
+  EXPECT_EQ(arm_count, 1);
+  channel.StopAndRewind();
+  EXPECT_FALSE(channel.IsPlaying());
+
+  channel.SetMuted(false);
+  channel.PlaySound("SHORT.WAV");
+  EXPECT_EQ(device.PlayCount("SHORT.WAV"), 1);
+  EXPECT_EQ(arm_count, 2);
+}
+
 TEST_F(SoundChannelTest, SoundsOnDifferentChannelsPlayTogether) {
   SoundChannel turn1 = Channel(3);
   SoundChannel turn2 = Channel(4);

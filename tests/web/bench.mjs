@@ -1,5 +1,7 @@
 // The browser edition's figures: the download size, page load to first frame, the step timer
-// inside the page, and the CPU the browser's processes take in a 4-player round.
+// inside the page, and the CPU the browser's processes take in a 4-player round. A line for each
+// as it is measured, then all of them as one table against their targets (which
+// scripts/bench-web.sh keeps in docs/benchmarks.md).
 // Usage: node bench.mjs SITE_FOLDER
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
@@ -8,10 +10,17 @@ import { launch, openPage } from './lib.mjs';
 const site = process.argv[2];
 const runs = Number(process.env.RUNS || 5);
 
+// The table's rows: what, measured, target, and whether it was met (null: no target).
+const rows = [];
+const verdict = (met) => (met === null ? '' : met ? 'met' : 'MISSED');
+
 const gz = (f) => gzipSync(readFileSync(`${site}/${f}`), { level: 9 }).length;
 const wasm = gz('vandrel.wasm');
 const js = gz('vandrel.js');
 console.log(`size: vandrel.wasm ${wasm} B + vandrel.js ${js} B gzipped = ${((wasm + js) / 1024).toFixed(0)} KiB (target under 1 MB, sounds excluded)`);
+rows.push(['`.wasm` + `.js` gzipped (sounds excluded)',
+  `${((wasm + js) / 1024).toFixed(0)} KiB (${(wasm / 1024).toFixed(0)} + ${(js / 1024).toFixed(0)})`,
+  'under 1 MB', wasm + js < 1024 * 1024]);
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
@@ -34,6 +43,9 @@ for (let i = 0; i < runs; ++i) {
   await b.close();
 }
 console.log(`load: ready for the click after ${median(ready).toFixed(0)} ms, first frame ${median(first).toFixed(0)} ms after navigation (median of ${runs}; all: ${first.map((v) => v.toFixed(0)).join(', ')}) (target under 1 s); the click's own handling to the first frame ${median(afterClick).toFixed(0)} ms`);
+rows.push([`page load to first frame (median of ${runs})`,
+  `${median(first).toFixed(0)} ms (runs ${Math.min(...first).toFixed(0)} to ${Math.max(...first).toFixed(0)}): the page ready for the click at ${median(ready).toFixed(0)} ms, the click's handling to the first frame ${median(afterClick).toFixed(0)} ms`,
+  'under 1 s', median(first) < 1000]);
 
 // CPU time (ticks) of every process under the browser started with this profile.
 const hz = 100;
@@ -88,3 +100,17 @@ console.log(`step timer at 5 ms in the page: ${p.stepsPerSecond.toFixed(2)} step
 console.log(`step lateness p50 / p99 / max: ${p.p50Us.toFixed(0)} / ${p.p99Us.toFixed(0)} / ${p.maxUs.toFixed(0)} us (target p99 under 4000 us)`);
 console.log(`CPU of the browser's processes in a 4-player round: ${(100 * cpu).toFixed(1)} % of a core (target under 15 %)`);
 console.log(`the browser's own floor here: a canvas changed once per display refresh ${(100 * floor.frames).toFixed(1)} %, a bare 5 ms timer ${(100 * floor.timer).toFixed(1)} % of a core`);
+const off = (100 * Math.abs(p.stepsPerSecond - 200)) / 200;
+rows.push(['step timer at 5 ms, inside the page',
+  `${p.stepsPerSecond.toFixed(2)} steps/s (${off.toFixed(2)} % off) over ${p.steps} steps`,
+  '200 +- 0.5 %', off < 0.5]);
+rows.push(['step lateness p50 / p99 (max)',
+  `${(p.p50Us / 1000).toFixed(1)} / ${(p.p99Us / 1000).toFixed(1)} ms (${(p.maxUs / 1000).toFixed(1)} ms)`,
+  'p99 under 4 ms', p.p99Us < 4000]);
+rows.push(["CPU of the browser's processes, 4-player round", `${(100 * cpu).toFixed(1)} % of a core`,
+  'under 15 %', cpu < 0.15]);
+rows.push(["the browser's own floor: a canvas changed every refresh / a bare 5 ms timer",
+  `${(100 * floor.frames).toFixed(1)} % / ${(100 * floor.timer).toFixed(1)} % of a core`, '', null]);
+
+console.log('\n| what | measured | target | |\n|---|---|---|---|');
+for (const [what, measured, target, met] of rows) console.log(`| ${what} | ${measured} | ${target} | ${verdict(met)} |`);
