@@ -127,7 +127,7 @@ count_not_black() {
     -format "%[fx:round(mean*w*h)]" info:
 }
 
-click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
+click() { xdotool mousemove --sync "$1" "$2" click 1; }   # --sync: once the pointer is there
 move() { xdotool mousemove "$1" "$2"; }
 key() { xdotool key "$1"; }
 key_down() { xdotool keydown "$1"; }
