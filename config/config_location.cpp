@@ -38,13 +38,20 @@ std::optional<std::filesystem::path> UserConfigFolder(const EnvironmentGetter& e
   return std::nullopt;
 }
 
+bool IsInstalledUnderUsr(const std::filesystem::path& program_folder) {
+  const std::filesystem::path normal = program_folder.lexically_normal();
+  auto part = normal.begin();
+  if (!normal.is_absolute() || part == normal.end() || ++part == normal.end()) return false;
+  return *part == "usr";
+}
+
 ConfigPlace LocateConfigFile(const std::filesystem::path& program_folder,
                              const EnvironmentGetter& environment,
                              const FolderWritableCheck& writable) {
   const std::filesystem::path beside_program = program_folder / kConfigFileName;
   // A save writes a new file beside the old one and renames it over: the folder is what must be
   // writable, whatever the file's own permissions.
-  if (writable(program_folder)) return {beside_program, {}};
+  if (!IsInstalledUnderUsr(program_folder) && writable(program_folder)) return {beside_program, {}};
 
   const std::optional<std::filesystem::path> user_folder = UserConfigFolder(environment);
   if (!user_folder) return {beside_program, {}};

@@ -29,12 +29,16 @@ struct ConfigPlace {
   bool operator==(const ConfigPlace&) const = default;
 };
 
-// Where vandrel.cfg lives. In the program folder whenever this user may write there. A program
-// folder that cannot be written (a shared install) sends the file to the user's own folder,
-// created here when missing: the user's own file when there is one; otherwise the program
-// folder's file, if any, is the starting point (the seed) and the first save makes the user's
-// own from it, which from then on is the one read. With no user folder to be found the file
-// stays in the program folder, and its saves report their failure.
+// Whether the program folder lies in /usr: there the package manager (or, in /usr/local, the
+// administrator) owns every file, so settings are never kept there, not even root's.
+bool IsInstalledUnderUsr(const std::filesystem::path& program_folder);
+
+// Where vandrel.cfg lives. In the program folder whenever this user may write there and it is
+// not installed under /usr. Any other program folder (a shared install) sends the file to the
+// user's own folder, created here when missing: the user's own file when there is one; otherwise
+// the program folder's file, if any, is the starting point (the seed) and the first save makes
+// the user's own from it, which from then on is the one read. With no user folder to be found
+// the file stays in the program folder, where saves fail unless this user may write there.
 ConfigPlace LocateConfigFile(const std::filesystem::path& program_folder,
                              const EnvironmentGetter& environment = SystemEnvironment,
                              const FolderWritableCheck& writable = FolderIsWritable);

@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing Vandrel needs, from Debian's packages only.
+# Installs what Vandrel needs, from Debian's packages only.
+#   install-deps.sh           everything: building, playing, testing, packaging, benchmarks
+#   install-deps.sh play      building and playing the desktop game
+#   install-deps.sh play-web  building and serving the browser edition
+# Only the full set reaches for npm (the browser tests' automation library) and clang's fuzzer
+# runtime: playing never waits on a package registry beyond Debian's.
 # Sourced, it only defines its functions (for trying them on sample apt output).
 set -euo pipefail
 
-PACKAGES=(
+# The build-time tools of both editions: the sound synthesiser, the font baker, the icon writer.
+TOOL_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   libfreetype-dev libharfbuzz-dev
   fonts-liberation2 fonts-comic-neue
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  xvfb xdotool imagemagick librsvg2-bin x11-utils openbox valgrind
-  clang ccache
-  emscripten node-acorn chromium
-  desktop-file-utils appstream lintian dpkg-dev file fakeroot
 )
+# The desktop game. The build configures its tests and benchmarks too, so their libraries come.
+DESKTOP_PACKAGES=(
+  libsdl2-dev libsdl2-mixer-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+)
+# The browser edition (Debian's Emscripten runs its optimizer with Debian's node modules).
+BROWSER_PACKAGES=(emscripten node-acorn)
+# Testing, packaging and measuring.
+TEST_PACKAGES=(
+  libsdl2-ttf-dev
+  xvfb xdotool wmctrl imagemagick librsvg2-bin x11-utils openbox valgrind
+  clang ccache chromium
+  desktop-file-utils appstream lintian dpkg-dev file fakeroot man-db
+)
+
+# The Debian packages a purpose needs: play, play-web or all.
+packages_for() {
+  case "$1" in
+    play) echo "${TOOL_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" ;;
+    play-web) echo "${TOOL_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" ;;
+    all) echo "${TOOL_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
+      "${TEST_PACKAGES[@]}" ;;
+    *) return 1 ;;
+  esac
+}
 
 # The major version of the clang that the clang package brings, from its Depends field
 # ("clang-14 (>= 14~)").
@@ -39,7 +64,9 @@ is_installed() {
 }
 
 main() {
-  local sudo="" updated=false missing=() p major runtime
+  local purpose="${1:-all}" sudo="" updated=false missing=() wanted p major runtime
+  wanted=$(packages_for "$purpose") ||
+    { echo "install-deps: unknown purpose '$purpose' (play, play-web or nothing for all)" >&2; return 2; }
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   apt_update() {
     $updated || $sudo apt-get update -qq
@@ -50,15 +77,16 @@ main() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@"
   }
 
-  for p in "${PACKAGES[@]}"; do
+  for p in $wanted; do
     is_installed "$p" || missing+=("$p")
   done
   # Node's package manager drives the browser tests; a Node that brings its own counts.
-  command -v npm >/dev/null || missing+=(npm)
+  [ "$purpose" != all ] || command -v npm >/dev/null || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     apt_update
     apt_install "${missing[@]}"
   fi
+  [ "$purpose" = all ] || return 0
 
   # The browser tests' automation library, from npm at the version the lock file names. It drives
   # Debian's Chromium: no browser is downloaded.
@@ -84,4 +112,4 @@ main() {
   apt_install "$runtime"
 }
 
-if [ "${BASH_SOURCE[0]}" = "$0" ]; then main; fi
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then main "$@"; fi

@@ -114,6 +114,49 @@ TEST_F(ConfigLocationTest, AReadOnlyInstallUsesTheUsersFolder) {
   }
 }
 
+TEST(ConfigLocation, OnlyAProgramFolderUnderUsrCountsAsInstalledThere) {
+  struct Case {
+    const char* folder;
+    bool under_usr;
+  };
+  const Case cases[] = {
+      {"/usr/lib/vandrel", true},
+      {"/usr/lib/vandrel/", true},
+      {"/usr/local/lib/vandrel", true},
+      {"/usr/games/../lib/vandrel", true},
+      {"/usr", true},
+      {"/usrlocal/lib/vandrel", false},
+      {"/opt/../home/u/usr/lib", false},
+      {"/home/u/usr/lib/vandrel", false},
+      {"/usr/../home/u/vandrel", false},
+      {"usr/lib/vandrel", false},
+      {"/", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CfgFileMod::IsInstalledUnderUsr(c.folder), c.under_usr) << c.folder;
+  }
+}
+
+// An installed game's folder under /usr belongs to its package: even a user who may write there
+// (root) keeps the settings in their own folder, and the first save writes nothing beside the
+// game. A folder elsewhere that the user may write keeps them beside the game (the case above).
+TEST_F(ConfigLocationTest, AnInstallUnderUsrKeepsEvenRootsSettingsInTheirOwnFolder) {
+  const fs::path installed = "/usr/lib/vandrel-config-location-test";
+  const auto environment = FakeEnvironment({{"HOME", Home().string()}});
+  const CfgFileMod::ConfigPlace place = LocateConfigFile(installed, environment, Writable(true));
+  EXPECT_EQ(place, (CfgFileMod::ConfigPlace{Home() / ".config" / "vandrel" / "vandrel.cfg", {}}));
+  EXPECT_TRUE(fs::is_directory(place.file.parent_path()));
+
+  std::ostringstream errors;
+  GameSettings settings;
+  CfgFileMod::ConfigFile config(place.file, errors);
+  ASSERT_TRUE(config.LoadConfig(settings));
+  ASSERT_TRUE(config.SaveSpeedAndAi(settings));
+  EXPECT_TRUE(fs::exists(place.file));
+  EXPECT_FALSE(fs::exists(installed));
+}
+
 // The whole road of a system-wide install: the first start creates the file in the user's
 // folder, and a save there lasts to the next start.
 TEST_F(ConfigLocationTest, SavesInTheUsersFolderLast) {

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Three computer riders on the real binary: with record 3 of vandrel.cfg at 3 and the speed at 5,
-# a single-player game where player 1 never steers. Player 1 crashes, the computer riders ride on
-# without it, and the round ends with a point for one of them (or for nobody when the last ones
-# crash together); player 1's score never changes.
+# Three computer riders on the real binary: with record 3 of vandrel.cfg at 3, a single-player
+# game where player 1 never steers. Player 1 crashes, the computer riders ride on without it, and
+# the round ends with a point for one of them (or for nobody when the last ones crash together);
+# player 1's score never changes. The riders ride at level 1 and the default speed: the round
+# after player 1's crash, at ten times that speed, lasts about half a minute, long enough to
+# watch them ride on however slowly the screenshots come on a busy machine (at level 3 and
+# speed 5 it was over in under a second).
 source "$(dirname "$0")/lib.sh"
 
-# The settings file, written before the first start: speed 5, A.I. level 3, three computer
+# The settings file, written before the first start: speed 12, A.I. level 1, three computer
 # riders, the default keys.
 mkdir -p "$E2E_GAME_DIR"
 cfg="$E2E_GAME_DIR/vandrel.cfg"
 head -c 5380 /dev/zero >"$cfg"
 put_byte() { printf "\\$(printf '%03o' "$2")" | dd of="$cfg" bs=1 seek="$1" conv=notrunc status=none; }
-put_byte 0 5
-put_byte 128 3
+put_byte 0 12
+put_byte 128 1
 put_byte 256 3
 keys=(200 208 205 203 17 31 30 32 20 34 33 35 23 37 36 38)
 for p in 1 2 3 4; do
@@ -54,7 +57,7 @@ key space
 wait_for_pixel_not 175 280 008080
 
 # Player 1 has crashed once its green trail stops growing (screenshots are a tenth of a second or
-# more apart, twenty pixels at 5 ms a step).
+# more apart, eight pixels at 12 ms a step).
 green_now() { shot && colour_count "$ARENA" 00FF00; }
 last=$(green_now)
 still=0

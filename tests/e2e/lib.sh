@@ -37,7 +37,7 @@ trap e2e_cleanup EXIT
 e2e_poll() {
   local what="$1"; shift
   local deadline=$(( $(date +%s) + E2E_TIMEOUT ))
-  while ! "$@" 2>/dev/null; do
+  while ! "$@" >/dev/null 2>&1; do
     [ "$(date +%s)" -ge "$deadline" ] && e2e_fail "timed out waiting for $what"
     sleep 0.1
   done
@@ -45,9 +45,11 @@ e2e_poll() {
 
 # Starts Xvfb (800 x 600, or $E2E_SCREEN) on a free display and exports DISPLAY. Xvfb picks the
 # display itself and writes its number to fd 3, so two tests starting at once never share one.
+# -noreset: by default the server resets whenever its last client leaves, as the readiness probe
+# does, and a client that connects during the reset (the window manager, the game) is dropped.
 e2e_start_xvfb() {
   local chosen="$E2E_WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-800x600x24}" -nolisten tcp \
+  Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN:-800x600x24}" -nolisten tcp \
     3>"$chosen" >"$E2E_WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   e2e_poll "Xvfb to choose a display" test -s "$chosen"
@@ -55,31 +57,16 @@ e2e_start_xvfb() {
   e2e_poll "the display $DISPLAY" xdotool getdisplaygeometry
 }
 
-e2e_poll_quiet() {
-  local deadline=$(( $(date +%s) + E2E_TIMEOUT ))
-  while ! "$@" >/dev/null 2>&1; do
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
-
 # Starts a window manager (openbox) on the display and waits until it has taken charge.
-# A manager that has not taken charge within half the timeout is started once more: on a loaded
-# machine openbox has been seen never to take charge of a fresh display at the first try.
 e2e_start_wm() {
   [ -n "$XVFB_PID" ] || e2e_start_xvfb
-  local try
-  for try in 1 2; do
-    openbox --config-file /dev/null >"$E2E_WORK/wm.$try.log" 2>&1 &
-    WM_PID=$!
-    if E2E_TIMEOUT=$((E2E_TIMEOUT / 2)) e2e_poll_quiet \
-      eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
-      return 0
-    fi
-    e2e_log "the window manager did not take charge (try $try): $(tail -3 "$E2E_WORK/wm.$try.log")"
-    kill "$WM_PID" 2>/dev/null; wait "$WM_PID" 2>/dev/null; WM_PID=""
-  done
-  e2e_fail "timed out waiting for the window manager"
+  openbox --config-file /dev/null >"$E2E_WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  e2e_poll "the window manager to take charge" _wm_in_charge_or_gone
+  kill -0 "$WM_PID" 2>/dev/null || e2e_fail "the window manager ended: $(cat "$E2E_WORK/wm.log")"
+}
+_wm_in_charge_or_gone() {
+  ! kill -0 "$WM_PID" 2>/dev/null || xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
 }
 
 # Copies the game and its sounds into a fresh program folder and starts it there.
@@ -140,7 +127,7 @@ count_not_black() {
     -format "%[fx:round(mean*w*h)]" info:
 }
 
-click() { xdotool mousemove "$1" "$2" sleep 0.05 click 1; }
+click() { xdotool mousemove --sync "$1" "$2" click 1; }   # --sync: once the pointer is there
 move() { xdotool mousemove "$1" "$2"; }
 key() { xdotool key "$1"; }
 key_down() { xdotool keydown "$1"; }

@@ -1,62 +1,121 @@
 #!/usr/bin/env bash
-# The Debian package: CPack makes it from the build, the desktop entry, the AppStream metadata
-# and the package pass their checkers, it installs, the installed game runs from the start menu
-# out through "Terminate Game" with exit code 0 (as a second user, where root installed it),
-# and it is removed again without a trace.
+# The Debian package: CPack makes it from the build, the desktop entry, the AppStream metadata,
+# the manual page and the package pass their checkers, it installs, the installed game runs from
+# the start menu out through "Terminate Game" with exit code 0, as root and as a second user,
+# each keeping the settings in their own folder, and it is purged again without a trace.
+#
+# It installs with the machine's own dpkg against the machine's own package database, but in a
+# throwaway root: in a mount namespace of its own, /usr, /var and /etc are overlays whose changes
+# live in a tmpfs of that namespace. However the test ends, killed included, the changes go with
+# the namespace and the machine's packages stay as they were.
+
+if [ -z "${VANDREL_THROWAWAY_ROOT:-}" ]; then
+  sudo=()
+  if [ "$(id -u)" != 0 ]; then
+    sudo -n true 2>/dev/null || { echo "e2e: SKIP: installing a package needs root or sudo" >&2; exit 77; }
+    sudo=(sudo -n)
+  fi
+  "${sudo[@]}" unshare --mount true 2>/dev/null ||
+    { echo "e2e: SKIP: no mount namespace of its own can be made here" >&2; exit 77; }
+  exec "${sudo[@]}" env VANDREL_THROWAWAY_ROOT=1 unshare --mount --propagation private \
+    bash "$0" "$@"
+fi
+
 source "$(dirname "$0")/lib.sh"
 build=$(cd "$(dirname "$1")" && pwd)
 
-SUDO=""
-if [ "$(id -u)" != 0 ]; then
-  sudo -n true 2>/dev/null || { e2e_log "SKIP: installing a package needs root or sudo"; exit 77; }
-  SUDO="sudo -n"
-fi
-dpkg-query -W -f='${Status}' vandrel 2>/dev/null | grep -q "install ok installed" &&
-  e2e_fail "a vandrel package is installed already; not touching it"
+throwaway="$E2E_WORK/throwaway"
+mkdir -p "$throwaway"
+mount -t tmpfs -o mode=0755 vandrel-throwaway "$throwaway" || e2e_fail "cannot mount a tmpfs"
+# Unmounted before the work folder is removed, so the removal never reaches into it.
+trap 'umount -l "$throwaway"; e2e_cleanup' EXIT
+for tree in usr var etc; do
+  mkdir -p "$throwaway/$tree" "$throwaway/$tree.work"
+  if ! mount -t overlay overlay \
+    -o "lowerdir=/$tree,upperdir=$throwaway/$tree,workdir=$throwaway/$tree.work" "/$tree"; then
+    e2e_log "SKIP: no overlay can be mounted on /$tree here"
+    exit 77
+  fi
+done
 
-(cd "$build" && cpack -G DEB -B "$E2E_WORK/pkg") >"$E2E_WORK/cpack.log" 2>&1 ||
+(cd "$build" && cpack -G DEB -B "$throwaway/pkg") >"$E2E_WORK/cpack.log" 2>&1 ||
   e2e_fail "cpack failed: $(cat "$E2E_WORK/cpack.log")"
-deb=$(ls "$E2E_WORK"/pkg/vandrel_*_*.deb)
-[ -f "$deb" ] || e2e_fail "no vandrel_<version>_<arch>.deb: $(ls "$E2E_WORK/pkg")"
+deb=$(ls "$throwaway"/pkg/vandrel_*_*.deb)
+[ -f "$deb" ] || e2e_fail "no vandrel_<version>_<arch>.deb: $(ls "$throwaway/pkg")"
 dpkg-deb -f "$deb" Depends | grep -q libsdl2-2.0-0 || e2e_fail "no library dependencies worked out"
-lintian --no-tag-display-limit "$deb" >"$E2E_WORK/lintian.log" 2>&1
-grep -q '^E: ' "$E2E_WORK/lintian.log" && e2e_fail "lintian: $(grep '^E: ' "$E2E_WORK/lintian.log")"
+lintian --pedantic --tag-display-limit 0 "$deb" >"$E2E_WORK/lintian.log" 2>&1
+grep -qE '^[EWP]: ' "$E2E_WORK/lintian.log" &&
+  e2e_fail "lintian --pedantic: $(grep -E '^[EWP]: ' "$E2E_WORK/lintian.log")"
 
-removed=0
-remove_package() {
-  [ "$removed" = 1 ] && return
-  removed=1
-  $SUDO dpkg -r vandrel >"$E2E_WORK/remove.log" 2>&1
-}
-trap 'remove_package; e2e_cleanup' EXIT
-$SUDO dpkg -i "$deb" >"$E2E_WORK/install.log" 2>&1 || e2e_fail "dpkg -i: $(cat "$E2E_WORK/install.log")"
+# A package left installed by an earlier run (of an older form of this test, say) goes first,
+# here only: the test starts from a machine without it.
+if dpkg-query -W -f='${db:Status-Status}' vandrel 2>/dev/null | grep -qv '^not-installed$'; then
+  e2e_log "an installed vandrel package is purged in the throwaway root first"
+  dpkg --purge vandrel >"$E2E_WORK/purge-before.log" 2>&1 ||
+    e2e_fail "dpkg --purge of the old package: $(cat "$E2E_WORK/purge-before.log")"
+  rm -rf /usr/lib/vandrel
+fi
+
+dpkg --log="$E2E_WORK/dpkg.log" -i "$deb" >"$E2E_WORK/install.log" 2>&1 ||
+  e2e_fail "dpkg -i: $(cat "$E2E_WORK/install.log")"
 
 desktop-file-validate /usr/share/applications/vandrel.desktop || e2e_fail "desktop entry not valid"
 appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml >"$E2E_WORK/appstream.log" 2>&1 ||
   e2e_fail "metainfo not valid: $(cat "$E2E_WORK/appstream.log")"
+grep -q '<project_license>MIT AND OFL-1.1</project_license>' /usr/share/metainfo/*.metainfo.xml ||
+  e2e_fail "the metainfo does not give the licences"
+# Found by its name in section 6, and read from its file (man would keep a formatted copy of
+# a page it found itself).
+page=$(man -w 6 vandrel 2>&1) || e2e_fail "no manual page for vandrel: $page"
+MANWIDTH=80 man --warnings -l "$page" 2>"$E2E_WORK/man.log" | grep -q "takes no options" &&
+  [ ! -s "$E2E_WORK/man.log" ] || e2e_fail "the manual page does not read: $(cat "$E2E_WORK/man.log")"
+grep -q '^License: OFL-1.1$' /usr/share/doc/vandrel/copyright &&
+  grep -q 'Reserved Font Name Liberation' /usr/share/doc/vandrel/copyright &&
+  grep -q '^License: Expat$' /usr/share/doc/vandrel/copyright ||
+  e2e_fail "the copyright file lacks a licence or the fonts' notice"
 [ "$(ls /usr/lib/vandrel/*.WAV | wc -l)" = 10 ] || e2e_fail "the ten sounds are not beside the game"
 command -v vandrel >/dev/null || PATH="$PATH:/usr/games"
 game=$(command -v vandrel) || e2e_fail "no vandrel command"
 
-# Root installed it: another user plays it, with settings in a folder of their own.
-player_home=$(mktemp -d /tmp/vandrel-player.XXXXXX)
-chmod 755 "$player_home"
-as_player=()
-if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
-  chown nobody "$player_home"
-  as_player=(runuser -u nobody --)
-fi
+# Plays the installed game from the start menu to "Terminate Game", started from the folder $1
+# through the command words that follow (an env with the player's settings, a change of user).
+play_installed() {
+  local folder="$1"; shift
+  (cd "$folder" && exec "$@" "$game" >"$E2E_WORK/game.log" 2>&1) &
+  GAME_PID=$!
+  wait_for_pixel 172 200 404040   # the start menu's frame: the startup sound was found and ended
+  click $((171 + 152)) $((199 + 40 + 40 * 3))   # "Terminate Game"
+  e2e_wait_exit 0
+}
 e2e_start_xvfb
-(cd "$player_home" && XDG_CONFIG_HOME="$player_home/xdg" SDL_AUDIODRIVER=dummy \
-  exec "${as_player[@]}" env DISPLAY="$DISPLAY" "$game" >"$E2E_WORK/game.log" 2>&1) &
-GAME_PID=$!
-wait_for_pixel 172 200 404040   # the start menu's frame: the startup sound was found and ended
-click $((171 + 152)) $((199 + 40 + 40 * 3))   # "Terminate Game"
-e2e_wait_exit 0
-rm -rf "$player_home"
 
-remove_package
-grep -q "Removing vandrel" "$E2E_WORK/remove.log" || e2e_fail "dpkg -r: $(cat "$E2E_WORK/remove.log")"
-[ ! -e /usr/lib/vandrel ] || e2e_fail "/usr/lib/vandrel is left after removal"
-[ ! -e "$game" ] || e2e_fail "$game is left after removal"
-e2e_log "$(basename "$deb"): lintian $(grep -c '^W: ' "$E2E_WORK/lintian.log") warnings, no error; installed, played to \"Terminate Game\" (exit 0), removed"
+# Root plays it: root may write the program folder, yet the settings go to root's own folder.
+root_home="$E2E_WORK/root-home"
+mkdir -p "$root_home"
+play_installed "$root_home" env -u XDG_CONFIG_HOME HOME="$root_home" SDL_AUDIODRIVER=dummy
+[ -s "$root_home/.config/vandrel/vandrel.cfg" ] || e2e_fail "root's settings are not in ~/.config"
+[ ! -e /usr/lib/vandrel/vandrel.cfg ] || e2e_fail "root's game left vandrel.cfg beside the game"
+
+# Another user plays it, with settings in a folder of their own.
+if command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+  player_home="$E2E_WORK/player-home"
+  chmod 711 "$E2E_WORK"   # the player passes through to their own folder, and sees no more
+  mkdir -p "$player_home"
+  chown nobody "$player_home"
+  play_installed "$player_home" env XDG_CONFIG_HOME="$player_home/xdg" SDL_AUDIODRIVER=dummy \
+    runuser -u nobody --
+  [ -s "$player_home/xdg/vandrel/vandrel.cfg" ] || e2e_fail "the player's settings are not theirs"
+fi
+
+dpkg --log="$E2E_WORK/dpkg.log" --purge vandrel >"$E2E_WORK/remove.log" 2>&1 ||
+  e2e_fail "dpkg --purge: $(cat "$E2E_WORK/remove.log")"
+status=$(dpkg-query -W -f='${db:Status-Status}' vandrel 2>/dev/null)
+[ -z "$status" ] || [ "$status" = not-installed ] || e2e_fail "the package is $status after its purge"
+[ ! -e /usr/lib/vandrel ] || e2e_fail "/usr/lib/vandrel is left after the purge: $(ls -A /usr/lib/vandrel)"
+[ ! -e "$game" ] || e2e_fail "$game is left after the purge"
+# Every file the install and the games made is gone: nothing named for the game is left in
+# what the throwaway root took in (but the marks by which it hides what an earlier install left).
+left=$(cd "$throwaway" && find usr var etc -name '*vandrel*' ! -type c)
+[ -z "$left" ] || e2e_fail "left after the purge: $left"
+e2e_log "$(basename "$deb"): lintian --pedantic clean; installed in a throwaway root, played as" \
+  "root and as another user to \"Terminate Game\" (exit 0), settings in their own folders, purged"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Under a window manager the game asks for full screen on the desktop as it is, and the
-# manager's close request (Alt+F4) ends it cleanly.
+# manager's close request ends it cleanly: wmctrl asks the manager to close the window, and the
+# manager sends the game its delete message.
 export E2E_SCREEN=1024x768x24
 source "$(dirname "$0")/lib.sh"
 e2e_start_wm
@@ -20,6 +21,6 @@ xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 1024x768 ] || e2e_fail "window is $geometry, not the desktop's 1024x768"
 
-xdotool key --window "$window" alt+F4
+wmctrl -i -c "$window" || e2e_fail "the window manager took no close request"
 e2e_wait_exit 0
-e2e_log "full screen under a window manager; Alt+F4 ends with 0"
+e2e_log "full screen under a window manager; its close request ends the game with 0"
