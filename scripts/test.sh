@@ -141,14 +141,17 @@ else
 fi
 
 echo "== browser edition in headless Chromium"
-if scripts/build-web.sh build-web; then
+# The tests drive the tests' page, which has the hooks they look through; the page to ship is
+# built too, and checked to hold none of them.
+if scripts/build-web.sh build-web-test -DVANDREL_WEB_TEST_HOOKS=ON && scripts/build-web.sh build-web; then
   status=0
-  (cd tests/web && VANDREL_SITE="$PWD/../../build-web/site" \
+  (cd tests/web && VANDREL_SITE="$PWD/../../build-web-test/site" \
+    VANDREL_SHIPPED_SITE="$PWD/../../build-web/site" \
     VANDREL_RIDE_FRAMES="$PWD/../../build/vandrel_web_ride_frames" \
-    node --test --test-concurrency=1 --test-reporter=tap page.test.mjs) 2>&1 |
-    tee build-web/test.log || status=$?
-  web_passed=$(sed -n 's/^# pass \([0-9]*\)/\1/p' build-web/test.log | tail -1)
-  web_failed=$(sed -n 's/^# fail \([0-9]*\)/\1/p' build-web/test.log | tail -1)
+    node --test --test-concurrency=1 --test-reporter=tap page.test.mjs settings.test.mjs shipped.test.mjs) 2>&1 |
+    tee build-web-test/test.log || status=$?
+  web_passed=$(sed -n 's/^# pass \([0-9]*\)/\1/p' build-web-test/test.log | tail -1)
+  web_failed=$(sed -n 's/^# fail \([0-9]*\)/\1/p' build-web-test/test.log | tail -1)
   if [ -z "$web_passed" ]; then
     step_failed "browser tests (status $status and no result)"
   else

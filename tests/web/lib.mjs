@@ -62,7 +62,7 @@ export async function until(what, fn, timeoutMs = 20000) {
 
 // Clicks the title screen as soon as the game is loaded.
 export async function startGame(page) {
-  await page.waitForFunction(() => window.Module && Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
   await page.click('#start');
 }
 
@@ -70,7 +70,7 @@ export async function startGame(page) {
 export async function canvasPixels(page) {
   const data = await page.evaluate(() => {
     // What the game presented last, whether or not the next display refresh has drawn it yet.
-    if (window.Module && Module.vandrelFlushCanvas) Module.vandrelFlushCanvas();
+    if (window.Module && Module.vandrelTest) Module.vandrelTest.flushCanvas();
     const c = document.getElementById('screen');
     const bytes = c.getContext('2d').getImageData(0, 0, 800, 600).data;
     let s = '';
@@ -92,4 +92,61 @@ export async function pagePoint(page, x, y) {
     return { left: b.left, top: b.top, width: b.width, height: b.height };
   });
   return { x: r.left + ((x + 0.5) * r.width) / kWidth, y: r.top + ((y + 0.5) * r.height) / kHeight };
+}
+
+// Where the page keeps vandrel.cfg in IndexedDB: the database, store and key it has always used.
+export const kSettingsStore = {
+  database: '/settings', version: 21, store: 'FILE_DATA', key: '/settings/vandrel/vandrel.cfg',
+};
+
+// The vandrel.cfg bytes stored for the page's site, read by page (any page of that site), or
+// null when none are stored. A database that is not there is not made by looking.
+export async function storedSettings(page) {
+  const bytes = await page.evaluate((where) => new Promise((resolve, reject) => {
+    const request = indexedDB.open(where.database);
+    request.onupgradeneeded = () => request.transaction.abort();
+    request.onerror = (e) => {
+      e.preventDefault();
+      if (request.error && request.error.name === 'AbortError') resolve(null);
+      else reject(String(request.error));
+    };
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains(where.store)) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const get = db.transaction(where.store).objectStore(where.store).get(where.key);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result ? Array.from(get.result.contents) : null);
+      };
+      get.onerror = () => reject(String(get.error));
+    };
+  }), kSettingsStore);
+  return bytes && Buffer.from(bytes);
+}
+
+// Stores bytes as vandrel.cfg for page's site, as the page itself would.
+export async function storeSettings(page, bytes) {
+  await page.evaluate(([where, data]) => new Promise((resolve, reject) => {
+    const request = indexedDB.open(where.database, where.version);
+    request.onupgradeneeded = () => {
+      const store = request.result.createObjectStore(where.store);
+      store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onerror = () => reject(String(request.error));
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction(where.store, 'readwrite');
+      transaction.objectStore(where.store).put(
+        { timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(data) }, where.key);
+      transaction.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      transaction.onabort = () => reject(String(transaction.error));
+    };
+  }), [kSettingsStore, Array.from(bytes)]);
 }

@@ -1,7 +1,7 @@
 // The browser edition in a real headless Chromium: the page, its keyboard, mouse, sounds and
 // storage, and the same pixels as the headless game for the same ride.
-// VANDREL_SITE: the page's folder (build-web/site); VANDREL_RIDE_FRAMES: the native
-// vandrel_web_ride_frames tool.
+// VANDREL_SITE: the tests' page's folder (build-web-test/site, built with its test hooks);
+// VANDREL_RIDE_FRAMES: the native vandrel_web_ride_frames tool.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -10,12 +10,12 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
-  canvasPixels, launch, openPage, pagePoint, pixelAt, startGame, until,
+  canvasPixels, launch, openPage, pagePoint, pixelAt, startGame, storedSettings, storeSettings, until,
 } from './lib.mjs';
 import { domCodeOf, listedKeys } from './keys.mjs';
 
 const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const site = process.env.VANDREL_SITE || join(sourceDir, 'build-web/site');
+const site = process.env.VANDREL_SITE || join(sourceDir, 'build-web-test/site');
 const rideFrames = process.env.VANDREL_RIDE_FRAMES || join(sourceDir, 'build/vandrel_web_ride_frames');
 
 // Screen pixels of the menus (the start menu's four items share their places with the other
@@ -107,9 +107,9 @@ async function openSpeedPanel(page) {
 async function saveSpeedFive(page) {
   let px = await openSpeedPanel(page);
   for (let i = 0; i < 16; ++i) await click(page, kForm8.left);
-  const stored = await page.evaluate(() => Module.vandrelStored || 0);
+  const stored = await page.evaluate(() => Module.vandrelTest.stored);
   await click(page, kForm8.save);
-  await page.waitForFunction((n) => (Module.vandrelStored || 0) > n, stored, { timeout: 20000 });
+  await page.waitForFunction((n) => Module.vandrelTest.stored > n, stored, { timeout: 20000 });
   px = await canvasPixels(page);
   await click(page, kForm8.back);
   px = await untilChanged(page, 'the options menu', kForm8.box, px);
@@ -128,9 +128,9 @@ after(async () => {
 describe('the page', () => {
   test('loads without a console error, waits for a click, then plays the start menu', async () => {
     const { page, log } = await openPage(browser);
-    await page.waitForFunction(() => Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+    await page.waitForFunction(() => Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
     assert.equal(await page.locator('#start').isVisible(), true, 'the title screen waits');
-    assert.equal(await page.evaluate(() => Module.vandrelFrames), 0, 'nothing runs before a click');
+    assert.equal(await page.evaluate(() => Module.vandrelTest.frames), 0, 'nothing runs before a click');
     await page.click('#start');
     await startMenuUp(page);
     // Shown at twice its size in this window, each screen pixel a whole square.
@@ -143,7 +143,7 @@ describe('the page', () => {
     const { page } = await openPage(browser);
     await startGame(page);
     const normal = await startMenuUp(page);
-    const lastPlay = () => page.evaluate(() => Module.vandrelAudio.plays.at(-1));
+    const lastPlay = () => page.evaluate(() => Module.vandrelTest.plays.at(-1));
     await move(page, kItems.first);
     const lit = await untilChanged(page, 'the highlight', kItemBox, normal);
     assert.notDeepEqual(pixelAt(lit, 200, 239), pixelAt(normal, 200, 239));
@@ -166,7 +166,7 @@ describe('the page', () => {
     const { page } = await openPage(browser);
     await startGame(page);
     const normal = await startMenuUp(page);
-    const plays = () => page.evaluate(() => Module.vandrelAudio.plays.length);
+    const plays = () => page.evaluate(() => Module.vandrelTest.plays.length);
     const before = await plays();
     await page.keyboard.press('ArrowDown');
     await untilChanged(page, 'the highlight by the keys', kItemBox, normal);
@@ -232,13 +232,13 @@ describe('the keyboard', () => {
       const dom = domCodeOf(name);
       assert.ok(dom, `a KeyboardEvent.code for ${name}`);
       await page.keyboard.down(dom);
-      const held = await page.evaluate(() => Array.from(Module.vandrelKeyState()));
+      const held = await page.evaluate(() => Array.from(Module.vandrelTest.keys()));
       await page.keyboard.up(dom);
       const heldCodes = held.flatMap((v, i) => (v & 0x80 ? [i] : []));
       assert.deepEqual(heldCodes, [code], `${name} (${dom}) holds key code ${code}`);
       assert.equal(await page.evaluate((c) => window.prevented[c], dom), true, `${dom} is the game's`);
     }
-    const after = await page.evaluate(() => Array.from(Module.vandrelKeyState()));
+    const after = await page.evaluate(() => Array.from(Module.vandrelTest.keys()));
     assert.ok(after.every((v) => v === 0), 'every key let go');
   });
 });
@@ -299,7 +299,7 @@ describe('rounds', () => {
     await page.keyboard.up('ArrowUp');
     await page.keyboard.up('KeyS');
     // Of the round's sounds only the engines' loop loops, and it plays on one channel.
-    const plays = await page.evaluate(() => Module.vandrelAudio.plays);
+    const plays = await page.evaluate(() => Module.vandrelTest.plays);
     const loops = plays.filter((p) => p.loop);
     assert.ok(loops.length >= 1, 'the engines loop');
     assert.equal(new Set(loops.map((p) => p.channel)).size, 1);
@@ -317,7 +317,7 @@ describe('rounds', () => {
       const { page } = await openPage(fresh, '?manualclock');
       await startGame(page);
       const idleAt = (ms) => page.waitForFunction(
-        (t) => Module.vandrelClock.now === t && Module.vandrelWaiting, ms, { timeout: 20000 });
+        (t) => Module.vandrelTest.clockNow() === t && Module.vandrelTest.waiting(), ms, { timeout: 20000 });
       const lines = readFileSync(ride, 'utf8').split('\n');
       let snaps = 0;
       for (const raw of lines) {
@@ -325,7 +325,7 @@ describe('rounds', () => {
         if (!verb) continue;
         if (verb === 'at') {
           const ms = Number(args[0]);
-          await page.evaluate((t) => Module.vandrelAdvanceTo(t), ms);
+          await page.evaluate((t) => Module.vandrelTest.advanceTo(t), ms);
           await idleAt(ms);
         } else if (verb === 'click') {
           await click(page, args.map(Number));
@@ -336,7 +336,7 @@ describe('rounds', () => {
         } else if (verb === 'up') {
           await page.keyboard.up(args[0]);
         } else if (verb === 'snap') {
-          const now = await page.evaluate(() => Module.vandrelClock.now);
+          const now = await page.evaluate(() => Module.vandrelTest.clockNow());
           await idleAt(now);
           const canvas = await canvasPixels(page);
           const native = readFileSync(join(frames, `${args[0]}.rgba`));
@@ -370,16 +370,12 @@ describe('stored settings', () => {
       let { page } = await openPage(own);
       await startGame(page);
       await startMenuUp(page);
-      const path = await page.evaluate(() => {
-        // A speed out of range in an otherwise whole file.
-        const file = '/settings/vandrel/vandrel.cfg';
-        const bytes = Module.FS.readFile(file);
-        bytes[0] = 99;
-        bytes[1] = 0;
-        Module.FS.writeFile(file, bytes);
-        return new Promise((done) => Module.FS.syncfs(false, (e) => done(e ? String(e) : file)));
-      });
-      assert.equal(path, '/settings/vandrel/vandrel.cfg');
+      // A speed out of range in an otherwise whole file, stored as the page stores it.
+      const damaged = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/settings/vandrel/vandrel.cfg'))));
+      damaged[0] = 99;
+      damaged[1] = 0;
+      await storeSettings(page, damaged);
+      assert.ok((await storedSettings(page)).equals(damaged));
 
       const opened = await openPage(own);
       page = opened.page;
@@ -392,6 +388,7 @@ describe('stored settings', () => {
       // Loading never rewrites the file; the game goes on with the defaults in memory.
       const speed = await page.evaluate(() => Array.from(Module.FS.readFile('/settings/vandrel/vandrel.cfg').slice(0, 2)));
       assert.deepEqual(speed, [99, 0]);
+      assert.ok((await storedSettings(page)).equals(damaged), 'the stored file as it was');
       await move(page, kItems.first);
       await untilChanged(page, 'the menu answering', kItemBox, normal);
     } finally {
