@@ -152,11 +152,13 @@ mergeInto(LibraryManager.library, {
       const settings = vandrelSettings;
       return settings.use('readonly', (store, answer) => {
         const request = store.get(settings.file);
-        request.onsuccess = () => answer(request.result);
-      }).then((entry) => {
-        if (entry === undefined) return null;
-        if (!entry || !(entry.contents instanceof Uint8Array)) throw new Error('the stored entry is not a file');
-        return entry.contents;
+        request.onsuccess = () => answer({entry: request.result});
+      }).then((read) => {
+        // A transaction that ended without the answer read nothing, whatever it says.
+        if (!read) throw new Error('the stored file did not come');
+        if (read.entry === undefined) return null;
+        if (!read.entry || !(read.entry.contents instanceof Uint8Array)) throw new Error('the stored entry is not a file');
+        return read.entry.contents;
       });
     },
 

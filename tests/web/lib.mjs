@@ -1,19 +1,26 @@
 // What the browser edition's tests share: the page's folder served on localhost, Debian's
 // Chromium headless under playwright-core, and reading the game's canvas.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from '../../scripts/serve-web.mjs';
 
 export const kWidth = 800;
 export const kHeight = 600;
 
-// A fresh browser profile each time: no stored settings survive from another test.
-export async function launch(site, { viewport = { width: 1024, height: 768 } } = {}) {
-  const profile = mkdtempSync(join(tmpdir(), 'vandrel-chromium-'));
-  const server = await serve(site);
-  const context = await chromium.launchPersistentContext(profile, {
+// A fresh browser profile each time: no stored settings survive from another test. To see one
+// profile again (the same site on the same port, so the same storage), pass the last launch's
+// profile and port, with keepProfile on the launches before the last. blockSiteData: the
+// browser set to keep no site data, as a player can set it.
+export async function launch(site, {
+  viewport = { width: 1024, height: 768 }, profile = null, port = 0, keepProfile = false,
+  blockSiteData = false,
+} = {}) {
+  const folder = profile || mkdtempSync(join(tmpdir(), 'vandrel-chromium-'));
+  setSiteDataBlocked(folder, blockSiteData);
+  const server = await serve(site, port);
+  const context = await chromium.launchPersistentContext(folder, {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     viewport,
@@ -27,13 +34,31 @@ export async function launch(site, { viewport = { width: 1024, height: 768 } } =
   return {
     context,
     url,
-    profile,
+    origin: url.slice(0, -1),
+    port: server.address().port,
+    profile: folder,
     async close() {
       await context.close();
       server.close();
-      rmSync(profile, { recursive: true, force: true });
+      if (!keepProfile) rmSync(folder, { recursive: true, force: true });
     },
   };
+}
+
+// Chromium's own setting for all sites' data (cookies, storage): 2 blocks it.
+function setSiteDataBlocked(profile, blocked) {
+  const file = join(profile, 'Default', 'Preferences');
+  let prefs = {};
+  try {
+    prefs = JSON.parse(readFileSync(file, 'utf8'));
+  } catch {
+    // a new profile
+  }
+  const settings = ((prefs.profile ||= {}).default_content_setting_values ||= {});
+  if (blocked) settings.cookies = 2;
+  else delete settings.cookies;
+  mkdirSync(dirname(file), { recursive: true });
+  writeFileSync(file, JSON.stringify(prefs));
 }
 
 // Opens the page and records its console; errors collects every error the page reports.

@@ -10,38 +10,23 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
-  canvasPixels, launch, openPage, pagePoint, pixelAt, startGame, storedSettings, storeSettings, until,
+  canvasPixels, launch, openPage, pixelAt, startGame, storedSettings, storeSettings, until,
 } from './lib.mjs';
+import {
+  click, kForm8, kItemBox, kItems, move, openSpeedPanel, region, startMenuUp, steadyRegion, untilChanged,
+} from './panels.mjs';
 import { domCodeOf, listedKeys } from './keys.mjs';
 
 const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.VANDREL_SITE || join(sourceDir, 'build-web-test/site');
 const rideFrames = process.env.VANDREL_RIDE_FRAMES || join(sourceDir, 'build/vandrel_web_ride_frames');
 
-// Screen pixels of the menus (the start menu's four items share their places with the other
-// stacked menus).
-const kItems = { first: [323, 238], second: [323, 278], third: [323, 318], fourth: [323, 358] };
-const kItemBox = { x: 195, y: 223, w: 257, h: 33 };  // the first stacked item
-// The speed and A.I. panel is one row taller than the menus (the computer riders), so it stands
-// higher.
-const kForm8 = { left: [267, 219], back: [259, 391], save: [395, 391], box: { x: 171, y: 167, w: 312, h: 266 } };
 // The speed bar (HScroll1) on the screen: it takes no part in hovering, so where the pointer rests
 // cannot change it.
 const kSpeedBar = { x: kForm8.box.x + 88, y: kForm8.box.y + 40, w: 137, h: 25 };
 const kArena = { x: 5, y: 35 };
 const kGreen = [0, 255, 0];
 
-function region(rgba, { x, y, w, h }) {
-  const rows = [];
-  for (let r = y; r < y + h; ++r) rows.push(rgba.subarray((r * 800 + x) * 4, (r * 800 + x + w) * 4));
-  return Buffer.concat(rows);
-}
-function greenCount(rgba, box) {
-  const px = region(rgba, box);
-  let n = 0;
-  for (let i = 0; i < px.length; i += 4) if (px[i] === 0 && px[i + 1] > 128 && px[i + 2] === 0) ++n;
-  return n;
-}
 const arenaPixel = (rgba, x, y) => pixelAt(rgba, kArena.x + x, kArena.y + y);
 
 // Whether player 1 has turned up off the bottom row and player 2 down off the top one.
@@ -56,52 +41,11 @@ async function bothTurned(page) {
   return up && down;
 }
 
-async function click(page, [x, y]) {
-  const p = await pagePoint(page, x, y);
-  await page.mouse.click(p.x, p.y);
-}
-async function move(page, [x, y]) {
-  const p = await pagePoint(page, x, y);
-  await page.mouse.move(p.x, p.y);
-}
-// Waits for the canvas's pixels in box to change from before, and returns the new picture.
-async function untilChanged(page, what, box, before) {
-  let now;
-  await until(what, async () => {
-    now = await canvasPixels(page);
-    return !region(now, box).equals(region(before, box));
-  });
-  return now;
-}
-// A region once two looks in a row agree: the first changed frame may still be half drawn.
-async function steadyRegion(page, box) {
-  let last = null;
-  return until('a steady picture', async () => {
-    const now = region(await canvasPixels(page), box);
-    const steady = last !== null && now.equals(last);
-    last = now;
-    return steady && now;
-  });
-}
-async function startMenuUp(page) {
-  return until('the start menu', async () => {
-    const px = await canvasPixels(page);
-    return greenCount(px, kItemBox) > 200 && px;
-  });
-}
 // Lets the page show n display refreshes: time enough for anything the game does on its own.
 async function refreshes(page, n) {
   await page.evaluate(async (count) => {
     for (let i = 0; i < count; ++i) await new Promise((r) => requestAnimationFrame(r));
   }, n);
-}
-// The speed panel: Config Game Options, Config A.I. and Speed Options.
-async function openSpeedPanel(page) {
-  let px = await canvasPixels(page);
-  await click(page, kItems.third);
-  px = await untilChanged(page, 'the options menu', kItemBox, px);
-  await click(page, kItems.second);
-  return untilChanged(page, 'the speed panel', kForm8.box, px);
 }
 // Speed 5 (fastest) saved on the panel, then back to the start menu.
 async function saveSpeedFive(page) {
