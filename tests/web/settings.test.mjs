@@ -42,12 +42,18 @@ async function saveOnPanel(page) {
   await until('the item cleared', async () => !region(await canvasPixels(page), kForm8.saveBox).equals(answers.notSaved));
   const stored = await page.evaluate(() => Module.vandrelTest.stored);
   await click(page, kForm8.save);
-  return until("the panel's answer", async () => {
-    const item = region(await canvasPixels(page), kForm8.saveBox);
-    if (item.equals(answers.notSaved)) return 'not saved';
-    const now = await page.evaluate(() => Module.vandrelTest.stored);
-    return now >= stored + 2 && item.equals(answers.saved) && 'saved';
-  }, 40000);
+  let item;
+  try {
+    return await until("the panel's answer", async () => {
+      item = region(await canvasPixels(page), kForm8.saveBox);
+      if (item.equals(answers.notSaved)) return 'not saved';
+      const now = await page.evaluate(() => Module.vandrelTest.stored);
+      return now >= stored + 2 && item.equals(answers.saved) && 'saved';
+    }, 40000);
+  } catch (e) {
+    const reads = item && item.equals(answers.saved) ? 'still reads "Save Config"' : 'shows neither answer';
+    throw new Error(`the panel never answered: the save was not stored, and the item ${reads}`);
+  }
 }
 
 // The byte offsets where after differs from before, with after's bytes.
@@ -142,6 +148,7 @@ describe('stored settings that cannot be read', () => {
 
       const second = await launch(site, { ...again, keepProfile: true, blockSiteData: !!c.block });
       let answer;
+      let notice;
       try {
         const page = second.context.pages()[0];
         if (c.how) await page.addInitScript(sabotage, c.how);
@@ -152,8 +159,10 @@ describe('stored settings that cannot be read', () => {
         await openSpeedPanel(page);
         await click(page, kForm8.aiLeft);
         answer = await saveOnPanel(page);
-        assert.match(await page.locator('#notice').textContent(), c.words);
-        assert.equal(await page.locator('#notice').isVisible(), true);
+        notice = await page.evaluate(() => {
+          const line = document.getElementById('notice');
+          return line && !line.hidden && line.textContent;
+        });
       } finally {
         await second.close();
       }
@@ -166,6 +175,7 @@ describe('stored settings that cannot be read', () => {
         await third.close();
       }
       assert.equal(answer, 'not saved');
+      assert.match(notice || '(no words on the page)', c.words);
     });
   }
 });
