@@ -186,6 +186,19 @@ bool ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> byt
   return true;
 }
 
+// bytes: the latest file with a save's values written over it. Where that changed a byte of the
+// latest file which this program's own view (base, the file as it knew it; view, the same with
+// the save's values written) leaves as it was, the latest byte stands: another program put it
+// there since. Bytes past the latest file's end are the save's own.
+void KeepOthersChanges(std::vector<uint8_t>& bytes, const std::vector<uint8_t>& latest,
+                       const std::vector<uint8_t>& base, const std::vector<uint8_t>& view) {
+  for (std::size_t i = 0; i < latest.size() && i < bytes.size(); ++i) {
+    if (bytes[i] == latest[i]) continue;
+    const bool changed_here = i < view.size() && (i >= base.size() || view[i] != base[i]);
+    if (!changed_here) bytes[i] = latest[i];
+  }
+}
+
 std::string KeyValueName(int player, int slot) {
   return "player " + std::to_string(player) + " " + std::string(kSlotNames[slot - 1]) + " key";
 }
@@ -410,7 +423,43 @@ bool ConfigFile::LoadConfig(GameSettings& settings) {
   if (!ReadSettings(bytes_, read_from_.string(), settings, errors_) &&
       load_trouble_ == LoadTrouble::kNone)
     load_trouble_ = LoadTrouble::kDamaged;
+  known_ = bytes_;
   return CloseConfig();
+}
+
+bool ConfigFile::Save(const BytesWriter& write_bytes) {
+  if (!Located()) return false;
+  std::string reason;
+  if (store_ != nullptr && !store_->BeginSave(path_, reason)) {
+    errors_ << "vandrel: cannot save settings to " << path_.string() << ": " << reason
+            << "; the stored file is left as it was\n";
+    return false;
+  }
+  const bool existed = ConfigExists(path_);
+  std::optional<std::vector<uint8_t>> view;
+  bool saved = false;
+  if (OpenConfig()) {
+    const std::vector<uint8_t> latest = bytes_;
+    write_bytes(bytes_);
+    // This program's own view of the file, with the save's values written: what differs from
+    // what it knew is what this save changes. A file this save has just made holds nothing of
+    // anyone else's.
+    const bool made_now = !existed && read_from_ == path_;
+    const std::vector<uint8_t>& base = known_ && !made_now ? *known_ : latest;
+    view = base;
+    write_bytes(*view);
+    KeepOthersChanges(bytes_, latest, base, *view);
+    changed_ = bytes_ != latest;
+    saved = CloseConfig();
+  }
+  if (store_ != nullptr && !store_->EndSave(path_, saved, reason) && saved) {
+    errors_ << "vandrel: cannot store settings " << path_.string() << ": " << reason
+            << "; the stored file is left as it was\n";
+    saved = false;
+  }
+  // Only a save that is kept moves what this program knows: a failed one is tried whole again.
+  if (saved) known_ = std::move(view);
+  return saved;
 }
 
 bool ConfigFile::SaveRecords(const GameSettings& settings,
@@ -430,15 +479,6 @@ bool ConfigFile::SaveComputerRiders(const GameSettings& settings) {
 
 bool ConfigFile::SavePlayerKeys(const GameSettings& settings, int player) {
   return Save([&](std::vector<uint8_t>& bytes) { WritePlayerKeyRecords(bytes, settings, player); });
-}
-
-bool ConfigFile::Save(const std::function<void(std::vector<uint8_t>&)>& write) {
-  if (!Located()) return false;
-  if (!OpenConfig()) return false;
-  const std::vector<uint8_t> before = bytes_;
-  write(bytes_);
-  changed_ = bytes_ != before;
-  return CloseConfig();
 }
 
 }  // namespace CfgFileMod

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -61,9 +63,28 @@ enum class LoadTrouble {
 // True when path names a normal file (a folder of that name is not one). Errors give false.
 bool ConfigExists(const std::filesystem::path& path);
 
+// Where the file is also kept when the file system the game reads does not last: the browser
+// edition keeps vandrel.cfg in the browser's storage and gives the game a copy of it. A save
+// begins by bringing the copy up to date (another page of the game may have saved since) and
+// ends by storing it; it succeeds only when both did.
+class ConfigStore {
+ public:
+  virtual ~ConfigStore() = default;
+  // Before a save opens the file: puts the latest stored bytes in its place, if any are stored.
+  // False, with the reason, when they cannot be had; the save then writes nothing.
+  virtual bool BeginSave(const std::filesystem::path& file, std::string& reason) = 0;
+  // After every BeginSave that succeeded: when saved, stores the file as it now is (else only
+  // ends what BeginSave began). False, with the reason, when that store failed.
+  virtual bool EndSave(const std::filesystem::path& file, bool saved, std::string& reason) = 0;
+};
+
 // The settings file at one path. Between OpenConfig and CloseConfig the whole file is held in
 // memory; CloseConfig writes it back only if it changed, and then as a whole new file renamed
 // over the old one, so the file on disk is always either the old one or the new one.
+//
+// A save writes the values that this program changed since it last read or saved the file; a
+// value it left as it was keeps what the file holds now, so that another program's save in
+// between (a second window, another page of the browser edition) is not undone.
 //
 // Failures never throw and never end the game: each prints one line on the error stream, and
 // the settings in memory stay as they are. A file that cannot be read is never written.
@@ -81,7 +102,10 @@ class ConfigFile {
   void SetPath(std::filesystem::path path, std::filesystem::path seed = {}) {
     path_ = std::move(path);
     seed_ = std::move(seed);
+    known_.reset();
   }
+  // Where the file is also kept (the browser's storage); none by default. Not owned.
+  void SetStore(ConfigStore* store) { store_ = store; }
   const std::filesystem::path& Path() const { return path_; }
   const std::filesystem::path& Seed() const { return seed_; }
   bool Located() const { return !path_.empty(); }
@@ -116,10 +140,13 @@ class ConfigFile {
   bool SavePlayerKeys(const GameSettings& settings, int player);
 
  private:
+  using BytesWriter = std::function<void(std::vector<uint8_t>& bytes)>;
+
   // Reads the seed in the missing file's place; false when there is none or it cannot be read.
   bool OpenSeed();
-  // Opens the file, lets write change its bytes, and writes it back if they changed.
-  bool Save(const std::function<void(std::vector<uint8_t>&)>& write);
+  // One save: write_bytes puts the save's values into the bytes of a file; the result goes over
+  // the latest file, keeping another program's changes (above), through the store if any.
+  bool Save(const BytesWriter& write_bytes);
 
   std::filesystem::path path_;
   std::filesystem::path seed_;
@@ -130,6 +157,10 @@ class ConfigFile {
   bool seed_unreadable_ = false;  // the last OpenSeed found a seed it could not read
   LoadTrouble load_trouble_ = LoadTrouble::kNone;
   std::vector<uint8_t> bytes_;  // the whole file while open
+  // The file as this program last read or saved it, with its own saves applied; none before the
+  // first load. What a save changes is measured against it.
+  std::optional<std::vector<uint8_t>> known_;
+  ConfigStore* store_ = nullptr;
 };
 
 }  // namespace CfgFileMod

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the browser edition and measures it in headless Chromium: the .wasm and .js gzipped,
-# page load to first frame, the step timer at 5 ms inside the page and the browser's CPU in a
-# 4-player round. RUNS sets how many loads are timed (default 5). The table is also added to
+# Builds the browser edition and measures it in headless Chromium: the shipped .wasm and .js
+# gzipped, page load to first frame, the step timer at 5 ms inside the page and the browser's CPU
+# in a 4-player round. RUNS sets how many loads are timed (default 5). The table is also added to
 # docs/benchmarks.md under today's date and the machine (scripts/bench-record.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# The timing probe and the page's times are test hooks: the tests' page is measured, whose game
+# is the shipped one's; the download sizes are the shipped page's own.
+scripts/build-web.sh build-web-test -DVANDREL_WEB_TEST_HOOKS=ON >/dev/null
 scripts/build-web.sh build-web >/dev/null
 out=$(mktemp)
 figures=$(mktemp)
@@ -13,7 +16,7 @@ trap 'rm -f "$out" "$figures"' EXIT
 load0=$(cut -d' ' -f1 /proc/loadavg)
 steal0=$(awk '/^cpu /{print $9}' /proc/stat)
 echo "host steal since boot: $steal0 ticks"
-node tests/web/bench.mjs "$PWD/build-web/site" | tee "$out"
+node tests/web/bench.mjs "$PWD/build-web-test/site" "$PWD/build-web/site" | tee "$out"
 steal1=$(awk '/^cpu /{print $9}' /proc/stat)
 {
   browser=$("${CHROMIUM:-/usr/bin/chromium}" --version 2>/dev/null | head -1)

@@ -96,7 +96,8 @@ background_builds() {
 
   t0=$SECONDS
   status=0
-  scripts/build-web.sh build-web >build-logs/web.log 2>&1 || status=$?
+  { scripts/build-web.sh build-web-test -DVANDREL_WEB_TEST_HOOKS=ON &&
+    scripts/build-web.sh build-web; } >build-logs/web.log 2>&1 || status=$?
   echo "$status" >build-logs/web.status
   echo $((SECONDS - t0)) >build-logs/web.time
 }
@@ -209,15 +210,18 @@ fi
 pass_end "fuzzing"
 
 echo "== browser edition in headless Chromium"
+# The tests drive the tests' page, which has the hooks they look through; the page to ship is
+# built too, and checked to hold none of them.
 if background_result "the browser build" web; then
   pass_start "browser tests"
   status=0
-  (cd tests/web && VANDREL_SITE="$PWD/../../build-web/site" \
+  (cd tests/web && VANDREL_SITE="$PWD/../../build-web-test/site" \
+    VANDREL_SHIPPED_SITE="$PWD/../../build-web/site" \
     VANDREL_RIDE_FRAMES="$PWD/../../build/vandrel_web_ride_frames" \
-    node --test --test-concurrency=1 --test-reporter=tap page.test.mjs) 2>&1 |
-    tee build-web/test.log || status=$?
-  web_passed=$(sed -n 's/^# pass \([0-9]*\)/\1/p' build-web/test.log | tail -1)
-  web_failed=$(sed -n 's/^# fail \([0-9]*\)/\1/p' build-web/test.log | tail -1)
+    node --test --test-concurrency=1 --test-reporter=tap page.test.mjs settings.test.mjs shipped.test.mjs) 2>&1 |
+    tee build-web-test/test.log || status=$?
+  web_passed=$(sed -n 's/^# pass \([0-9]*\)/\1/p' build-web-test/test.log | tail -1)
+  web_failed=$(sed -n 's/^# fail \([0-9]*\)/\1/p' build-web-test/test.log | tail -1)
   if [ -z "$web_passed" ]; then
     step_failed "browser tests (status $status and no result)"
   else

@@ -1,15 +1,15 @@
 // The page around the game: the still title screen until the first click or key (browsers start
 // no sound before one), full screen, the closing screen after "Terminate Game", and plain words
-// where the browser lacks what the game needs.
+// where the browser lacks what the game needs or will not keep its settings.
 'use strict';
 
-const params = new URLSearchParams(location.search);
 const page = {
   start: document.getElementById('start'),
   prompt: document.getElementById('start-prompt'),
   closing: document.getElementById('closing'),
   problem: document.getElementById('problem'),
   problemText: document.getElementById('problem-text'),
+  notice: document.getElementById('notice'),
   stage: document.getElementById('stage'),
   ready: false,
   started: false,
@@ -41,46 +41,33 @@ document.getElementById('again').addEventListener('click', () => location.reload
 
 const AudioContextClass = window.AudioContext || window.webkitAudioContext;
 
+// The page's side of the game's glue (page_glue.js, web_glue.js): Emscripten's own settings, and
+// Module.vandrelPage, what the game asks of the page.
 var Module = {
   noInitialRun: true,
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
-  // The page's test mode: the game's time moves only when a test moves it.
-  vandrelClock: { manual: params.has('manualclock'), now: 0, target: 0 },
-  vandrelProbe: params.has('probe'),
-  vandrelFrames: 0,
-  vandrelOnPresent() {
-    if (Module.vandrelFirstFrameMs === undefined) Module.vandrelFirstFrameMs = performance.now();
-  },
   onRuntimeInitialized() {
     page.ready = true;
-    Module.vandrelReadyMs = performance.now();
     page.prompt.textContent = 'Click or press a key to play';
   },
-  vandrelClosed() {
-    page.closing.hidden = false;
+  vandrelPage: {
+    closed() {
+      page.closing.hidden = false;
+    },
+    fatal(message) {
+      showProblem('The game cannot run here: ' + message);
+    },
+    notice(text) {
+      page.notice.textContent = text;
+      page.notice.hidden = false;
+    },
   },
-  vandrelFatal(message) {
-    showProblem('The game cannot run here: ' + message);
-  },
-};
-
-// Moves the manual clock's target; the game runs every timer due on the way, then waits.
-Module.vandrelAdvanceTo = function (ms) {
-  Module.vandrelClock.target = Math.max(Module.vandrelClock.target, ms);
-  if (Module.vandrelWake) Module.vandrelWake();
 };
 
 function startGame() {
   if (!page.ready || page.started) return;
   page.started = true;
-  Module.vandrelStartMs = performance.now();
-  try {
-    Module.vandrelAudioContext = new AudioContextClass();
-    Module.vandrelAudioContext.resume();
-  } catch (e) {
-    console.warn('no sound: ' + e);
-  }
   page.start.hidden = true;
   document.getElementById('screen').focus();
   Module.callMain([]);

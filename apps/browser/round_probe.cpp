@@ -6,16 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "apps/browser/test_hooks.h"
 #include "bench/percentile.h"
 #include "bench/round_autopilot.h"
 #include "game/module2.h"
 #include "shell/program.h"
-
-// clang-format off
-EM_JS(void, vandrel_probe_result, (double steps_per_s, double p50_us, double p99_us, double max_us, int steps), {
-  Module.vandrelProbeResult = {stepsPerSecond: steps_per_s, p50Us: p50_us, p99Us: p99_us, maxUs: max_us, steps: steps};
-});
-// clang-format on
 
 namespace web {
 namespace {
@@ -67,7 +62,7 @@ void ArmRoundProbe(Program& program) {
         std::printf("probe: %.2f steps/s, lateness p50 %.0f us, p99 %.0f us, max %.0f us\n", per_s,
                     Percentile(probe->lateness_us, 0.5), Percentile(probe->lateness_us, 0.99),
                     Percentile(probe->lateness_us, 1.0));
-        vandrel_probe_result(
+        vandrel_test_probe_result(
             per_s, Percentile(probe->lateness_us, 0.5), Percentile(probe->lateness_us, 0.99),
             Percentile(probe->lateness_us, 1.0), static_cast<int>(probe->lateness_us.size()));
       }

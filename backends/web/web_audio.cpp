@@ -1,64 +1,11 @@
 #include "backends/web/web_audio.h"
 
-#include <emscripten.h>
-
 #include <cstring>
 #include <vector>
 
+#include "backends/web/web_glue.h"
 #include "toolkit/wav_header.h"
 
-// clang-format off
-// Buffers and the sources playing them live on the page, by number.
-EM_JS(bool, vandrel_audio_ready, (), { return !!Module.vandrelAudioContext; });
-EM_JS(int, vandrel_audio_buffer, (const float* samples, int channels, int frames, int rate), {
-  const ctx = Module.vandrelAudioContext;
-  const audio = Module.vandrelAudio || (Module.vandrelAudio = {buffers: new Map(), sources: [], next: 1});
-  let buffer;
-  try {
-    buffer = ctx.createBuffer(channels, frames, rate);
-  } catch (e) {
-    return 0;
-  }
-  for (let c = 0; c < channels; ++c) {
-    buffer.copyToChannel(HEAPF32.subarray((samples >> 2) + c * frames, (samples >> 2) + (c + 1) * frames), c);
-  }
-  const id = audio.next++;
-  audio.buffers.set(id, buffer);
-  return id;
-});
-EM_JS(void, vandrel_audio_free, (int id), {
-  if (Module.vandrelAudio) Module.vandrelAudio.buffers.delete(id);
-});
-EM_JS(void, vandrel_audio_halt, (int channel), {
-  const audio = Module.vandrelAudio;
-  const source = audio && audio.sources[channel];
-  if (!source) return;
-  audio.sources[channel] = null;
-  source.onended = null;
-  try {
-    source.stop();
-  } catch (e) {
-  }
-  source.disconnect();
-});
-EM_JS(void, vandrel_audio_play, (int channel, int id, bool looping), {
-  const ctx = Module.vandrelAudioContext;
-  const audio = Module.vandrelAudio;
-  const source = ctx.createBufferSource();
-  source.buffer = audio.buffers.get(id);
-  source.loop = looping;
-  source.connect(ctx.destination);
-  source.onended = () => {
-    if (audio.sources[channel] === source) audio.sources[channel] = null;
-    source.disconnect();
-  };
-  audio.sources[channel] = source;
-  source.start();
-  // The last plays, for the page's tests: which channel, how many frames, looping or not.
-  audio.plays = (audio.plays || []).slice(-31);
-  audio.plays.push({channel: channel, frames: source.buffer.length, loop: !!looping});
-});
-// clang-format on
 
 namespace toolkit::web {
 
@@ -139,7 +86,7 @@ bool IsFloat(const WavFile& file) {
 
 }  // namespace
 
-WebAudioDevice::WebAudioDevice(const Clock& clock) : clock_(clock) {}
+WebAudioDevice::WebAudioDevice(const Clock& clock) : clock_(clock) { vandrel_audio_open(); }
 
 WebAudioDevice::~WebAudioDevice() {
   for (int channel = 0; channel < kChannels; ++channel) Halt(channel);

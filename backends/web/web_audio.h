@@ -9,8 +9,8 @@
 
 namespace toolkit::web {
 
-// The fourteen channels on the page's Web Audio context (Module.vandrelAudioContext, made by
-// the page on the player's first click or key, since browsers start no sound before one). A
+// The fourteen channels on the page's Web Audio context (web_glue.js), made as the game starts,
+// inside the player's first click or key, since browsers start no sound before one. A
 // load reads the whole WAV file from the page's file system and hands its samples to an audio
 // buffer; a play starts a source for it, ending the channel's last one; only the loop channel
 // loops, and a looping buffer source wraps sample-exactly, so the seam is as clean as the file.

@@ -1,16 +1,10 @@
 #include "backends/web/web_backend.h"
 
-#include <emscripten.h>
-
 #include <cstdio>
 
+#include "backends/web/web_glue.h"
 #include "toolkit/baked_text.h"
 
-// clang-format off
-EM_JS(void, vandrel_report_fatal, (const char* message), {
-  if (Module.vandrelFatal) Module.vandrelFatal(UTF8ToString(message));
-});
-// clang-format on
 
 namespace toolkit::web {
 

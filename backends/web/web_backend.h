@@ -37,6 +37,9 @@ class WebBackend : public Backend {
   std::string ProgramFolder() const override { return folder_; }
   void ReportFatal(const std::string& message) override;
 
+  // The page's clock, for the test build's page to move when it is manual.
+  WebClock& clock() { return clock_; }
+
  private:
   std::string folder_;
   WebClock clock_;

@@ -6,9 +6,9 @@
 namespace toolkit::web {
 
 // The page's time. Real: whole milliseconds of the page's monotonic clock since the game
-// started. Manual (the page's test mode): time stands still until the page's test hook moves
-// its target on, and then jumps from deadline to deadline, as the headless clock does, so a test
-// can stop the game at any step.
+// started. Manual (the test build's page, for its tests): time stands still until a test moves
+// its target on (AdvanceTo), and then jumps from deadline to deadline, as the headless clock
+// does, so a test can stop the game at any step.
 class WebClock : public Clock {
  public:
   enum class Mode { kReal, kManual };
@@ -24,9 +24,17 @@ class WebClock : public Clock {
   // input only queues; manual, the clock moves on by ms.
   void PassMs(int ms);
 
+  // Manual: lets the time run on to ms, waking a wait; it then stops there again.
+  void AdvanceTo(uint64_t ms);
+  // Manual: whether the game waits for the time to be moved on.
+  bool Waiting() const { return waiting_; }
+
  private:
   Mode mode_;
   double origin_ms_;  // the page's clock at the start, real mode
+  uint64_t manual_now_ms_ = 0;
+  uint64_t manual_target_ms_ = 0;
+  bool waiting_ = false;
 };
 
 // Ends a WaitUntil in progress early (input arrived); nothing when none is in progress.

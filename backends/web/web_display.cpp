@@ -1,55 +1,11 @@
 #include "backends/web/web_display.h"
 
-#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
 
-// clang-format off
-EM_JS(int, vandrel_canvas_show, (bool shown), {
-  const canvas = document.getElementById('screen');
-  if (!canvas) return 0;
-  canvas.style.visibility = shown ? 'visible' : 'hidden';
-  if (shown && !Module.vandrelContext) Module.vandrelContext = canvas.getContext('2d', {alpha: false});
-  return Module.vandrelContext ? 1 : 0;
-});
-// The canvas is drawn once per display refresh, from the screen's pixels kept on the wasm heap:
-// a present only notes what changed, however often the game presents between two refreshes. A
-// hidden page gets no refresh, so past 64 notes the whole screen is drawn instead.
-EM_JS(void, vandrel_canvas_put, (const uint8_t* rgba, int x, int y, int w, int h), {
-  const draw = Module.vandrelDraw || (Module.vandrelDraw = {pending: [], requested: false});
-  draw.rgba = rgba;
-  if (draw.pending.length >= 64) {
-    draw.pending.length = 0;
-    draw.pending.push({x: 0, y: 0, w: 800, h: 600});
-  } else if (draw.pending.length !== 1 || draw.pending[0].w !== 800 || draw.pending[0].h !== 600) {
-    draw.pending.push({x: x, y: y, w: w, h: h});
-  }
-  if (draw.requested) return;
-  draw.requested = true;
-  requestAnimationFrame(() => Module.vandrelFlushCanvas());
-});
-// Drawing what is pending at once is also the tests' way to see the game's last present.
-EM_JS(void, vandrel_canvas_define_flush, (), {
-  Module.vandrelFlushCanvas = () => {
-    const draw = Module.vandrelDraw;
-    if (!draw || !draw.pending.length) return;
-    draw.requested = false;
-    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, draw.rgba, 800 * 600 * 4), 800, 600);
-    for (const r of draw.pending) Module.vandrelContext.putImageData(image, 0, 0, r.x, r.y, r.w, r.h);
-    draw.pending.length = 0;
-    Module.vandrelFrames = (Module.vandrelFrames || 0) + 1;
-    if (Module.vandrelOnPresent) Module.vandrelOnPresent();
-  };
-});
-EM_JS(void, vandrel_canvas_point, (double client_x, double client_y, int* x, int* y), {
-  const r = document.getElementById('screen').getBoundingClientRect();
-  HEAP32[x >> 2] = Math.floor((client_x - r.left) * 800 / r.width);
-  HEAP32[y >> 2] = Math.floor((client_y - r.top) * 600 / r.height);
-});
-// clang-format on
-EM_JS(double, vandrel_device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+#include "backends/web/web_glue.h"
 
 namespace toolkit::web {
 
@@ -58,7 +14,6 @@ bool WebDisplay::Open(std::string* error) {
     if (error != nullptr) *error = "the page has no canvas to draw on";
     return false;
   }
-  vandrel_canvas_define_flush();
   emscripten_set_canvas_element_size(kCanvas, Framebuffer::kWidth, Framebuffer::kHeight);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false,
                                  [](int type, const EmscriptenUiEvent* e, void* self) -> EM_BOOL {

@@ -12,13 +12,6 @@ namespace {
 
 const char* const kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
-// clang-format off
-// The held keys as the game reads them, for the page's tests to look at.
-EM_JS(void, vandrel_show_keys, (const uint8_t* keys), {
-  Module.vandrelKeyState = keys ? () => HEAPU8.slice(keys, keys + 256) : undefined;
-});
-// clang-format on
-
 EM_BOOL KeyHandler(int type, const EmscriptenKeyboardEvent* e, void* self) {
   return static_cast<WebInput*>(self)->OnKey(type == EMSCRIPTEN_EVENT_KEYDOWN, e->code, e->key,
                                              e->repeat != 0);
@@ -44,7 +37,6 @@ void WebInput::Start() {
   emscripten_set_mousedown_callback(kWindow, this, true, MouseHandler);
   emscripten_set_mouseup_callback(kWindow, this, true, MouseHandler);
   emscripten_set_blur_callback(kWindow, this, true, BlurHandler);
-  vandrel_show_keys(keys_.data());
   started_ = true;
 }
 
@@ -56,7 +48,6 @@ void WebInput::Stop() {
   emscripten_set_mousedown_callback(kWindow, nullptr, true, nullptr);
   emscripten_set_mouseup_callback(kWindow, nullptr, true, nullptr);
   emscripten_set_blur_callback(kWindow, nullptr, true, nullptr);
-  vandrel_show_keys(nullptr);
   keys_.fill(0);
   events_.clear();
   started_ = false;

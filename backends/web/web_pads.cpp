@@ -1,6 +1,5 @@
 #include "backends/web/web_pads.h"
 
-#include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "toolkit/backend.h"
+#include "backends/web/web_glue.h"
 #include "backends/web/web_input.h"
 
 namespace toolkit::web {
@@ -17,21 +17,6 @@ namespace {
 constexpr int kButtonA = 0, kButtonB = 1, kButtonBack = 8, kButtonStart = 9;
 constexpr int kDpadUp = 12, kDpadDown = 13, kDpadLeft = 14, kDpadRight = 15;
 constexpr int kStickX = 0, kStickY = 1;
-
-// clang-format off
-// A short, firm buzz, where the browser knows how.
-EM_JS(void, vandrel_rumble_pad, (int index), {
-  try {
-    const pad = navigator.getGamepads()[index];
-    const motor = pad && pad.vibrationActuator;
-    if (motor && motor.playEffect) {
-      motor.playEffect('dual-rumble', { duration: 200, strongMagnitude: 0.75, weakMagnitude: 0.75 })
-          .catch(() => {});
-    }
-  } catch (e) {
-  }
-});
-// clang-format on
 
 EM_BOOL ConnectedHandler(int type, const EmscriptenGamepadEvent* e, void* self) {
   auto* pads = static_cast<WebPads*>(self);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -279,6 +280,154 @@ TEST_F(CfgFileTest, SavingComputerRidersChangesOnlyTheirByte) {
   EXPECT_EQ(ChangedBytes(DefaultImage(), ReadBytes(File())),
             (std::map<std::size_t, uint8_t>{{256, 2}}));
   EXPECT_EQ(errors_.str(), "");
+}
+
+// Two programs on one file (two windows, or two pages of the browser edition): each save writes
+// the values its own program changed, and what the other saved in between stands.
+TEST_F(CfgFileTest, TwoProgramsOnOneFileKeepEachOthersSaves) {
+  WriteBytes(File(), DefaultImage());
+  ConfigFile a = Config();
+  ConfigFile b = Config();
+  GameSettings in_a;
+  GameSettings in_b;
+  ASSERT_TRUE(a.LoadConfig(in_a));
+  ASSERT_TRUE(b.LoadConfig(in_b));
+  using Changes = std::map<std::size_t, uint8_t>;
+  auto save_panel = [](ConfigFile& config, const GameSettings& settings) {
+    return config.SaveSpeedAndAi(settings) && config.SaveComputerRiders(settings);
+  };
+
+  in_a.ComputerRiders = 3;
+  ASSERT_TRUE(save_panel(a, in_a));
+  in_b.AiLevel = 5;  // b still shows no riders, as it read them
+  ASSERT_TRUE(save_panel(b, in_b));
+  EXPECT_EQ(ChangedBytes(DefaultImage(), ReadBytes(File())), (Changes{{128, 5}, {256, 3}}));
+  // Saved again unchanged, from either side, nothing moves back.
+  ASSERT_TRUE(save_panel(b, in_b));
+  ASSERT_TRUE(save_panel(a, in_a));
+  EXPECT_EQ(ChangedBytes(DefaultImage(), ReadBytes(File())), (Changes{{128, 5}, {256, 3}}));
+
+  // One player's keys on one side, the speed on the other; then b sets riders of its own.
+  in_a.KeysOf(2) = CustomSettings().KeysOf(2);
+  ASSERT_TRUE(a.SavePlayerKeys(in_a, 2));
+  in_b.SpeedInterval = 5;
+  ASSERT_TRUE(save_panel(b, in_b));
+  in_b.ComputerRiders = 1;
+  ASSERT_TRUE(save_panel(b, in_b));
+  GameSettings stored;
+  ASSERT_TRUE(Config().LoadConfig(stored));
+  EXPECT_EQ(stored.SpeedInterval, 5);
+  EXPECT_EQ(stored.AiLevel, 5);
+  EXPECT_EQ(stored.ComputerRiders, 1);
+  EXPECT_EQ(stored.KeysOf(2), CustomSettings().KeysOf(2));
+  EXPECT_EQ(stored.KeysOf(1), GameSettings{}.KeysOf(1));
+  EXPECT_EQ(errors_.str(), "");
+}
+
+// What the program read is no reason to keep a value the file cannot hold, nor to spare a file
+// made anew since: a save writes its values over a damaged record and into a recreated file.
+TEST_F(CfgFileTest, ASaveRepairsABadValueAndFillsAFileMadeSinceTheLoad) {
+  std::vector<uint8_t> damaged = CustomImage();
+  damaged[0] = 99;
+  WriteBytes(File(), damaged);
+  ConfigFile config = Config();
+  GameSettings settings;
+  config.LoadConfig(settings);
+  ASSERT_EQ(settings.SpeedInterval, kDefaultSpeedInterval);
+  ASSERT_TRUE(config.SaveSpeedAndAi(settings));
+  EXPECT_EQ(ChangedBytes(damaged, ReadBytes(File())),
+            (std::map<std::size_t, uint8_t>{{0, kDefaultSpeedInterval}}));
+
+  fs::remove(File());
+  ASSERT_TRUE(config.SaveSpeedAndAi(settings));
+  ASSERT_TRUE(config.SaveComputerRiders(settings));
+  EXPECT_EQ(ChangedBytes(DefaultImage(), ReadBytes(File())),
+            (std::map<std::size_t, uint8_t>{{128, 2}, {256, 2}}));
+}
+
+// A stand-in for the browser's storage: the latest stored bytes, what the saves asked of it, and
+// a failure at either end when a test wants one.
+class FakeStore : public CfgFileMod::ConfigStore {
+ public:
+  bool BeginSave(const fs::path& file, std::string& reason) override {
+    calls.push_back("begin");
+    if (begin_fails) {
+      reason = "the storage cannot be opened";
+      return false;
+    }
+    if (stored) WriteBytes(file, *stored);
+    return true;
+  }
+  bool EndSave(const fs::path& file, bool saved, std::string& reason) override {
+    calls.push_back(saved ? "end saved" : "end unsaved");
+    if (!saved) return true;
+    if (end_fails) {
+      reason = "the storage is full";
+      return false;
+    }
+    stored = ReadBytes(file);
+    return true;
+  }
+
+  std::optional<std::vector<uint8_t>> stored;
+  std::vector<std::string> calls;
+  bool begin_fails = false;
+  bool end_fails = false;
+};
+
+TEST_F(CfgFileTest, ASaveStartsFromTheStoredFileAndIsSavedOnlyOnceStored) {
+  FakeStore store;
+  store.stored = DefaultImage();
+  WriteBytes(File(), DefaultImage());
+  ConfigFile config = Config();
+  config.SetStore(&store);
+  GameSettings settings;
+  ASSERT_TRUE(config.LoadConfig(settings));
+  EXPECT_EQ(store.calls, std::vector<std::string>{}) << "loading stores nothing";
+
+  // Another page has stored riders since; this save's speed goes over them.
+  std::vector<uint8_t> theirs = DefaultImage();
+  theirs[256] = 3;
+  store.stored = theirs;
+  settings.SpeedInterval = 5;
+  EXPECT_TRUE(config.SaveSpeedAndAi(settings));
+  EXPECT_TRUE(config.SaveComputerRiders(settings));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"begin", "end saved", "begin", "end saved"}));
+  EXPECT_EQ(ChangedBytes(DefaultImage(), *store.stored),
+            (std::map<std::size_t, uint8_t>{{0, 5}, {256, 3}}));
+  EXPECT_EQ(errors_.str(), "");
+
+  // The latest stored bytes cannot be had: nothing is written, and the line says why.
+  const std::vector<uint8_t> kept = *store.stored;
+  store.calls.clear();
+  store.begin_fails = true;
+  settings.AiLevel = 1;
+  EXPECT_FALSE(config.SaveSpeedAndAi(settings));
+  EXPECT_EQ(store.calls, std::vector<std::string>{"begin"});
+  EXPECT_EQ(ReadBytes(File()), kept);
+  EXPECT_EQ(LineCount(errors_), 1);
+  EXPECT_NE(errors_.str().find("the storage cannot be opened"), std::string::npos) << errors_.str();
+
+  // They cannot be stored: not saved, and the next save stores the value though it is unchanged.
+  store.begin_fails = false;
+  store.end_fails = true;
+  errors_.str("");
+  EXPECT_FALSE(config.SaveSpeedAndAi(settings));
+  EXPECT_EQ(*store.stored, kept);
+  EXPECT_EQ(LineCount(errors_), 1);
+  EXPECT_NE(errors_.str().find("the storage is full"), std::string::npos) << errors_.str();
+  store.end_fails = false;
+  EXPECT_TRUE(config.SaveSpeedAndAi(settings));
+  EXPECT_EQ((*store.stored)[128], 1);
+
+  // A save that fails on the file itself still ends what it began, and stores nothing.
+  store.calls.clear();
+  store.stored.reset();
+  fs::remove(File());
+  fs::create_directory(File());
+  EXPECT_FALSE(config.SaveSpeedAndAi(settings));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"begin", "end unsaved"}));
+  EXPECT_FALSE(store.stored.has_value());
 }
 
 // Defaults write key codes 4 bytes wide, saves 1 byte over whatever the record held; the loader

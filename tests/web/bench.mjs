@@ -2,19 +2,21 @@
 // inside the page, and the CPU the browser's processes take in a 4-player round. A line for each
 // as it is measured, then all of them as one table against their targets (which
 // scripts/bench-web.sh keeps in docs/benchmarks.md).
-// Usage: node bench.mjs SITE_FOLDER
+// Usage: node bench.mjs TEST_SITE_FOLDER [SHIPPED_SITE_FOLDER]: the tests' page is timed (the
+// probe and the page's times are its test hooks), the shipped page's files are weighed.
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { launch, openPage } from './lib.mjs';
 
 const site = process.argv[2];
+const shipped = process.argv[3] || site;
 const runs = Number(process.env.RUNS || 5);
 
 // The table's rows: what, measured, target, and whether it was met (null: no target).
 const rows = [];
 const verdict = (met) => (met === null ? '' : met ? 'met' : 'MISSED');
 
-const gz = (f) => gzipSync(readFileSync(`${site}/${f}`), { level: 9 }).length;
+const gz = (f) => gzipSync(readFileSync(`${shipped}/${f}`), { level: 9 }).length;
 const wasm = gz('vandrel.wasm');
 const js = gz('vandrel.js');
 console.log(`size: vandrel.wasm ${wasm} B + vandrel.js ${js} B gzipped = ${((wasm + js) / 1024).toFixed(0)} KiB (target under 1 MB, sounds excluded)`);
@@ -31,11 +33,11 @@ const afterClick = [];
 for (let i = 0; i < runs; ++i) {
   const b = await launch(site);
   const { page } = await openPage(b);
-  await page.waitForFunction(() => window.Module && Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
   await page.click('#start');
-  await page.waitForFunction(() => Module.vandrelFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForFunction(() => Module.vandrelTest.firstFrameMs !== undefined, null, { timeout: 30000 });
   const t = await page.evaluate(() => ({
-    ready: Module.vandrelReadyMs, start: Module.vandrelStartMs, first: Module.vandrelFirstFrameMs,
+    ready: Module.vandrelTest.readyMs, start: Module.vandrelTest.startMs, first: Module.vandrelTest.firstFrameMs,
   }));
   ready.push(t.ready);
   first.push(t.first);
@@ -89,12 +91,12 @@ for (const mode of ['frames', 'timer']) {
 
 const b = await launch(site);
 const { page } = await openPage(b, '?probe');
-await page.waitForFunction(() => window.Module && Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+await page.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
 await page.click('#start');
 await new Promise((r) => setTimeout(r, 1500));
 const cpu = await cpuOver(b, 8000);
-await page.waitForFunction(() => Module.vandrelProbeResult, null, { timeout: 30000 });
-const p = await page.evaluate(() => Module.vandrelProbeResult);
+await page.waitForFunction(() => Module.vandrelTest.probeResult, null, { timeout: 30000 });
+const p = await page.evaluate(() => Module.vandrelTest.probeResult);
 await b.close();
 console.log(`step timer at 5 ms in the page: ${p.stepsPerSecond.toFixed(2)} steps/s (${(100 * (p.stepsPerSecond - 200) / 200).toFixed(2)} % off) over ${p.steps} steps (target 200 +- 0.5 %)`);
 console.log(`step lateness p50 / p99 / max: ${p.p50Us.toFixed(0)} / ${p.p99Us.toFixed(0)} / ${p.maxUs.toFixed(0)} us (target p99 under 4000 us)`);

@@ -1,19 +1,26 @@
 // What the browser edition's tests share: the page's folder served on localhost, Debian's
 // Chromium headless under playwright-core, and reading the game's canvas.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from '../../scripts/serve-web.mjs';
 
 export const kWidth = 800;
 export const kHeight = 600;
 
-// A fresh browser profile each time: no stored settings survive from another test.
-export async function launch(site, { viewport = { width: 1024, height: 768 } } = {}) {
-  const profile = mkdtempSync(join(tmpdir(), 'vandrel-chromium-'));
-  const server = await serve(site);
-  const context = await chromium.launchPersistentContext(profile, {
+// A fresh browser profile each time: no stored settings survive from another test. To see one
+// profile again (the same site on the same port, so the same storage), pass the last launch's
+// profile and port, with keepProfile on the launches before the last. blockSiteData: the
+// browser set to keep no site data, as a player can set it.
+export async function launch(site, {
+  viewport = { width: 1024, height: 768 }, profile = null, port = 0, keepProfile = false,
+  blockSiteData = false,
+} = {}) {
+  const folder = profile || mkdtempSync(join(tmpdir(), 'vandrel-chromium-'));
+  setSiteDataBlocked(folder, blockSiteData);
+  const server = await serve(site, port);
+  const context = await chromium.launchPersistentContext(folder, {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     viewport,
@@ -27,13 +34,31 @@ export async function launch(site, { viewport = { width: 1024, height: 768 } } =
   return {
     context,
     url,
-    profile,
+    origin: url.slice(0, -1),
+    port: server.address().port,
+    profile: folder,
     async close() {
       await context.close();
       server.close();
-      rmSync(profile, { recursive: true, force: true });
+      if (!keepProfile) rmSync(folder, { recursive: true, force: true });
     },
   };
+}
+
+// Chromium's own setting for all sites' data (cookies, storage): 2 blocks it.
+function setSiteDataBlocked(profile, blocked) {
+  const file = join(profile, 'Default', 'Preferences');
+  let prefs = {};
+  try {
+    prefs = JSON.parse(readFileSync(file, 'utf8'));
+  } catch {
+    // a new profile
+  }
+  const settings = ((prefs.profile ||= {}).default_content_setting_values ||= {});
+  if (blocked) settings.cookies = 2;
+  else delete settings.cookies;
+  mkdirSync(dirname(file), { recursive: true });
+  writeFileSync(file, JSON.stringify(prefs));
 }
 
 // Opens the page and records its console; errors collects every error the page reports.
@@ -62,7 +87,7 @@ export async function until(what, fn, timeoutMs = 20000) {
 
 // Clicks the title screen as soon as the game is loaded.
 export async function startGame(page) {
-  await page.waitForFunction(() => window.Module && Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
   await page.click('#start');
 }
 
@@ -70,7 +95,7 @@ export async function startGame(page) {
 export async function canvasPixels(page) {
   const data = await page.evaluate(() => {
     // What the game presented last, whether or not the next display refresh has drawn it yet.
-    if (window.Module && Module.vandrelFlushCanvas) Module.vandrelFlushCanvas();
+    if (window.Module && Module.vandrelTest) Module.vandrelTest.flushCanvas();
     const c = document.getElementById('screen');
     const bytes = c.getContext('2d').getImageData(0, 0, 800, 600).data;
     let s = '';
@@ -92,4 +117,61 @@ export async function pagePoint(page, x, y) {
     return { left: b.left, top: b.top, width: b.width, height: b.height };
   });
   return { x: r.left + ((x + 0.5) * r.width) / kWidth, y: r.top + ((y + 0.5) * r.height) / kHeight };
+}
+
+// Where the page keeps vandrel.cfg in IndexedDB: the database, store and key it has always used.
+export const kSettingsStore = {
+  database: '/settings', version: 21, store: 'FILE_DATA', key: '/settings/vandrel/vandrel.cfg',
+};
+
+// The vandrel.cfg bytes stored for the page's site, read by page (any page of that site), or
+// null when none are stored. A database that is not there is not made by looking.
+export async function storedSettings(page) {
+  const bytes = await page.evaluate((where) => new Promise((resolve, reject) => {
+    const request = indexedDB.open(where.database);
+    request.onupgradeneeded = () => request.transaction.abort();
+    request.onerror = (e) => {
+      e.preventDefault();
+      if (request.error && request.error.name === 'AbortError') resolve(null);
+      else reject(String(request.error));
+    };
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains(where.store)) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const get = db.transaction(where.store).objectStore(where.store).get(where.key);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result ? Array.from(get.result.contents) : null);
+      };
+      get.onerror = () => reject(String(get.error));
+    };
+  }), kSettingsStore);
+  return bytes && Buffer.from(bytes);
+}
+
+// Stores bytes as vandrel.cfg for page's site, as the page itself would.
+export async function storeSettings(page, bytes) {
+  await page.evaluate(([where, data]) => new Promise((resolve, reject) => {
+    const request = indexedDB.open(where.database, where.version);
+    request.onupgradeneeded = () => {
+      const store = request.result.createObjectStore(where.store);
+      store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onerror = () => reject(String(request.error));
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction(where.store, 'readwrite');
+      transaction.objectStore(where.store).put(
+        { timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(data) }, where.key);
+      transaction.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      transaction.onabort = () => reject(String(transaction.error));
+    };
+  }), [kSettingsStore, Array.from(bytes)]);
 }

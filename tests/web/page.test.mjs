@@ -1,7 +1,7 @@
 // The browser edition in a real headless Chromium: the page, its keyboard, mouse, sounds and
 // storage, and the same pixels as the headless game for the same ride.
-// VANDREL_SITE: the page's folder (build-web/site); VANDREL_RIDE_FRAMES: the native
-// vandrel_web_ride_frames tool.
+// VANDREL_SITE: the tests' page's folder (build-web-test/site, built with its test hooks);
+// VANDREL_RIDE_FRAMES: the native vandrel_web_ride_frames tool.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -10,38 +10,23 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
-  canvasPixels, launch, openPage, pagePoint, pixelAt, startGame, until,
+  canvasPixels, launch, openPage, pixelAt, startGame, storedSettings, storeSettings, until,
 } from './lib.mjs';
+import {
+  click, kForm8, kItemBox, kItems, move, openSpeedPanel, region, startMenuUp, steadyRegion, untilChanged,
+} from './panels.mjs';
 import { domCodeOf, listedKeys } from './keys.mjs';
 
 const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const site = process.env.VANDREL_SITE || join(sourceDir, 'build-web/site');
+const site = process.env.VANDREL_SITE || join(sourceDir, 'build-web-test/site');
 const rideFrames = process.env.VANDREL_RIDE_FRAMES || join(sourceDir, 'build/vandrel_web_ride_frames');
 
-// Screen pixels of the menus (the start menu's four items share their places with the other
-// stacked menus).
-const kItems = { first: [323, 238], second: [323, 278], third: [323, 318], fourth: [323, 358] };
-const kItemBox = { x: 195, y: 223, w: 257, h: 33 };  // the first stacked item
-// The speed and A.I. panel is one row taller than the menus (the computer riders), so it stands
-// higher.
-const kForm8 = { left: [267, 219], back: [259, 391], save: [395, 391], box: { x: 171, y: 167, w: 312, h: 266 } };
 // The speed bar (HScroll1) on the screen: it takes no part in hovering, so where the pointer rests
 // cannot change it.
 const kSpeedBar = { x: kForm8.box.x + 88, y: kForm8.box.y + 40, w: 137, h: 25 };
 const kArena = { x: 5, y: 35 };
 const kGreen = [0, 255, 0];
 
-function region(rgba, { x, y, w, h }) {
-  const rows = [];
-  for (let r = y; r < y + h; ++r) rows.push(rgba.subarray((r * 800 + x) * 4, (r * 800 + x + w) * 4));
-  return Buffer.concat(rows);
-}
-function greenCount(rgba, box) {
-  const px = region(rgba, box);
-  let n = 0;
-  for (let i = 0; i < px.length; i += 4) if (px[i] === 0 && px[i + 1] > 128 && px[i + 2] === 0) ++n;
-  return n;
-}
 const arenaPixel = (rgba, x, y) => pixelAt(rgba, kArena.x + x, kArena.y + y);
 
 // Whether player 1 has turned up off the bottom row and player 2 down off the top one.
@@ -56,60 +41,19 @@ async function bothTurned(page) {
   return up && down;
 }
 
-async function click(page, [x, y]) {
-  const p = await pagePoint(page, x, y);
-  await page.mouse.click(p.x, p.y);
-}
-async function move(page, [x, y]) {
-  const p = await pagePoint(page, x, y);
-  await page.mouse.move(p.x, p.y);
-}
-// Waits for the canvas's pixels in box to change from before, and returns the new picture.
-async function untilChanged(page, what, box, before) {
-  let now;
-  await until(what, async () => {
-    now = await canvasPixels(page);
-    return !region(now, box).equals(region(before, box));
-  });
-  return now;
-}
-// A region once two looks in a row agree: the first changed frame may still be half drawn.
-async function steadyRegion(page, box) {
-  let last = null;
-  return until('a steady picture', async () => {
-    const now = region(await canvasPixels(page), box);
-    const steady = last !== null && now.equals(last);
-    last = now;
-    return steady && now;
-  });
-}
-async function startMenuUp(page) {
-  return until('the start menu', async () => {
-    const px = await canvasPixels(page);
-    return greenCount(px, kItemBox) > 200 && px;
-  });
-}
 // Lets the page show n display refreshes: time enough for anything the game does on its own.
 async function refreshes(page, n) {
   await page.evaluate(async (count) => {
     for (let i = 0; i < count; ++i) await new Promise((r) => requestAnimationFrame(r));
   }, n);
 }
-// The speed panel: Config Game Options, Config A.I. and Speed Options.
-async function openSpeedPanel(page) {
-  let px = await canvasPixels(page);
-  await click(page, kItems.third);
-  px = await untilChanged(page, 'the options menu', kItemBox, px);
-  await click(page, kItems.second);
-  return untilChanged(page, 'the speed panel', kForm8.box, px);
-}
 // Speed 5 (fastest) saved on the panel, then back to the start menu.
 async function saveSpeedFive(page) {
   let px = await openSpeedPanel(page);
   for (let i = 0; i < 16; ++i) await click(page, kForm8.left);
-  const stored = await page.evaluate(() => Module.vandrelStored || 0);
+  const stored = await page.evaluate(() => Module.vandrelTest.stored);
   await click(page, kForm8.save);
-  await page.waitForFunction((n) => (Module.vandrelStored || 0) > n, stored, { timeout: 20000 });
+  await page.waitForFunction((n) => Module.vandrelTest.stored > n, stored, { timeout: 20000 });
   px = await canvasPixels(page);
   await click(page, kForm8.back);
   px = await untilChanged(page, 'the options menu', kForm8.box, px);
@@ -128,9 +72,9 @@ after(async () => {
 describe('the page', () => {
   test('loads without a console error, waits for a click, then plays the start menu', async () => {
     const { page, log } = await openPage(browser);
-    await page.waitForFunction(() => Module.vandrelReadyMs !== undefined, null, { timeout: 30000 });
+    await page.waitForFunction(() => Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
     assert.equal(await page.locator('#start').isVisible(), true, 'the title screen waits');
-    assert.equal(await page.evaluate(() => Module.vandrelFrames), 0, 'nothing runs before a click');
+    assert.equal(await page.evaluate(() => Module.vandrelTest.frames), 0, 'nothing runs before a click');
     await page.click('#start');
     await startMenuUp(page);
     // Shown at twice its size in this window, each screen pixel a whole square.
@@ -143,7 +87,7 @@ describe('the page', () => {
     const { page } = await openPage(browser);
     await startGame(page);
     const normal = await startMenuUp(page);
-    const lastPlay = () => page.evaluate(() => Module.vandrelAudio.plays.at(-1));
+    const lastPlay = () => page.evaluate(() => Module.vandrelTest.plays.at(-1));
     await move(page, kItems.first);
     const lit = await untilChanged(page, 'the highlight', kItemBox, normal);
     assert.notDeepEqual(pixelAt(lit, 200, 239), pixelAt(normal, 200, 239));
@@ -166,7 +110,7 @@ describe('the page', () => {
     const { page } = await openPage(browser);
     await startGame(page);
     const normal = await startMenuUp(page);
-    const plays = () => page.evaluate(() => Module.vandrelAudio.plays.length);
+    const plays = () => page.evaluate(() => Module.vandrelTest.plays.length);
     const before = await plays();
     await page.keyboard.press('ArrowDown');
     await untilChanged(page, 'the highlight by the keys', kItemBox, normal);
@@ -232,13 +176,13 @@ describe('the keyboard', () => {
       const dom = domCodeOf(name);
       assert.ok(dom, `a KeyboardEvent.code for ${name}`);
       await page.keyboard.down(dom);
-      const held = await page.evaluate(() => Array.from(Module.vandrelKeyState()));
+      const held = await page.evaluate(() => Array.from(Module.vandrelTest.keys()));
       await page.keyboard.up(dom);
       const heldCodes = held.flatMap((v, i) => (v & 0x80 ? [i] : []));
       assert.deepEqual(heldCodes, [code], `${name} (${dom}) holds key code ${code}`);
       assert.equal(await page.evaluate((c) => window.prevented[c], dom), true, `${dom} is the game's`);
     }
-    const after = await page.evaluate(() => Array.from(Module.vandrelKeyState()));
+    const after = await page.evaluate(() => Array.from(Module.vandrelTest.keys()));
     assert.ok(after.every((v) => v === 0), 'every key let go');
   });
 });
@@ -299,7 +243,7 @@ describe('rounds', () => {
     await page.keyboard.up('ArrowUp');
     await page.keyboard.up('KeyS');
     // Of the round's sounds only the engines' loop loops, and it plays on one channel.
-    const plays = await page.evaluate(() => Module.vandrelAudio.plays);
+    const plays = await page.evaluate(() => Module.vandrelTest.plays);
     const loops = plays.filter((p) => p.loop);
     assert.ok(loops.length >= 1, 'the engines loop');
     assert.equal(new Set(loops.map((p) => p.channel)).size, 1);
@@ -317,7 +261,7 @@ describe('rounds', () => {
       const { page } = await openPage(fresh, '?manualclock');
       await startGame(page);
       const idleAt = (ms) => page.waitForFunction(
-        (t) => Module.vandrelClock.now === t && Module.vandrelWaiting, ms, { timeout: 20000 });
+        (t) => Module.vandrelTest.clockNow() === t && Module.vandrelTest.waiting(), ms, { timeout: 20000 });
       const lines = readFileSync(ride, 'utf8').split('\n');
       let snaps = 0;
       for (const raw of lines) {
@@ -325,7 +269,7 @@ describe('rounds', () => {
         if (!verb) continue;
         if (verb === 'at') {
           const ms = Number(args[0]);
-          await page.evaluate((t) => Module.vandrelAdvanceTo(t), ms);
+          await page.evaluate((t) => Module.vandrelTest.advanceTo(t), ms);
           await idleAt(ms);
         } else if (verb === 'click') {
           await click(page, args.map(Number));
@@ -336,7 +280,7 @@ describe('rounds', () => {
         } else if (verb === 'up') {
           await page.keyboard.up(args[0]);
         } else if (verb === 'snap') {
-          const now = await page.evaluate(() => Module.vandrelClock.now);
+          const now = await page.evaluate(() => Module.vandrelTest.clockNow());
           await idleAt(now);
           const canvas = await canvasPixels(page);
           const native = readFileSync(join(frames, `${args[0]}.rgba`));
@@ -370,16 +314,12 @@ describe('stored settings', () => {
       let { page } = await openPage(own);
       await startGame(page);
       await startMenuUp(page);
-      const path = await page.evaluate(() => {
-        // A speed out of range in an otherwise whole file.
-        const file = '/settings/vandrel/vandrel.cfg';
-        const bytes = Module.FS.readFile(file);
-        bytes[0] = 99;
-        bytes[1] = 0;
-        Module.FS.writeFile(file, bytes);
-        return new Promise((done) => Module.FS.syncfs(false, (e) => done(e ? String(e) : file)));
-      });
-      assert.equal(path, '/settings/vandrel/vandrel.cfg');
+      // A speed out of range in an otherwise whole file, stored as the page stores it.
+      const damaged = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/settings/vandrel/vandrel.cfg'))));
+      damaged[0] = 99;
+      damaged[1] = 0;
+      await storeSettings(page, damaged);
+      assert.ok((await storedSettings(page)).equals(damaged));
 
       const opened = await openPage(own);
       page = opened.page;
@@ -392,6 +332,7 @@ describe('stored settings', () => {
       // Loading never rewrites the file; the game goes on with the defaults in memory.
       const speed = await page.evaluate(() => Array.from(Module.FS.readFile('/settings/vandrel/vandrel.cfg').slice(0, 2)));
       assert.deepEqual(speed, [99, 0]);
+      assert.ok((await storedSettings(page)).equals(damaged), 'the stored file as it was');
       await move(page, kItems.first);
       await untilChanged(page, 'the menu answering', kItemBox, normal);
     } finally {

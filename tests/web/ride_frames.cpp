@@ -10,6 +10,8 @@
 //   up CODE        let it go
 //   snap NAME      the screen now, as NAME.rgba
 //   cfg NAME       the settings file now, as NAME.cfg
+//   unwritable     the settings file becomes a folder of that name, so that every later save
+//                  fails, for anyone (permissions do not stop root)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,10 @@ int main(int argc, char** argv) {
       words >> name;
       std::filesystem::copy_file(h.dir.path() / "vandrel.cfg", out + "/" + name + ".cfg",
                                  std::filesystem::copy_options::overwrite_existing);
+    } else if (verb == "unwritable") {
+      const std::filesystem::path file = h.dir.path() / "vandrel.cfg";
+      std::filesystem::remove(file);
+      std::filesystem::create_directory(file);
     } else {
       std::cerr << "line " << number << ": unknown command \"" << verb << "\"\n";
       return 2;

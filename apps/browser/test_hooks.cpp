@@ -1,0 +1,45 @@
+#include "apps/browser/test_hooks.h"
+
+#include <emscripten.h>
+
+#include <cstring>
+
+#include "apps/browser/round_probe.h"
+#include "shell/program.h"
+
+// Called by test_hooks.js with the objects vandrel_test_attach gave it.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void vandrel_test_read_keys(Program* program, uint8_t* keys) {
+  toolkit::KeyboardState state;
+  program->backend.ReadKeyboard(state);
+  std::memcpy(keys, state.data(), state.size());
+}
+
+EMSCRIPTEN_KEEPALIVE double vandrel_test_clock_now(toolkit::web::WebBackend* backend) {
+  return static_cast<double>(backend->clock().NowMs());
+}
+
+EMSCRIPTEN_KEEPALIVE int vandrel_test_waiting(toolkit::web::WebBackend* backend) {
+  return backend->clock().Waiting() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void vandrel_test_advance_to(toolkit::web::WebBackend* backend, double ms) {
+  backend->clock().AdvanceTo(static_cast<uint64_t>(ms));
+}
+
+}  // extern "C"
+
+namespace web {
+
+toolkit::web::WebClock::Mode StartTestHooks() {
+  return vandrel_test_started() ? toolkit::web::WebClock::Mode::kManual
+                                : toolkit::web::WebClock::Mode::kReal;
+}
+
+void AttachTestHooks(Program& program, toolkit::web::WebBackend& backend) {
+  vandrel_test_attach(&program, &backend);
+  if (vandrel_test_probe_requested()) ArmRoundProbe(program);
+}
+
+}  // namespace web

@@ -1,0 +1,103 @@
+// The test build's hooks (VANDREL_WEB_TEST_HOOKS=ON): what the browser tests and benchmarks see
+// of the game beyond the page itself. Linked with --js-library into the test build only, with
+// test_hooks.cpp and round_probe.cpp; the shipped page has none of it.
+//
+// Module.vandrelTest, for the tests (page.evaluate):
+//   readyMs, startMs, firstFrameMs   page times (performance.now) at which the page could take
+//                                    the click, main began and the first frame was drawn
+//   frames                           how many times the canvas was drawn
+//   flushCanvas()                    draws what the game presented last, at once
+//   plays                            the last 32 sounds started: {channel, frames, loop}
+//   stored                           how many saves of the settings reached the storage
+//   keys()                           the 256 key states as the game reads them
+//   clockNow(), waiting(), advanceTo(ms)
+//                                    the manual clock (?manualclock): its time, whether the game
+//                                    waits for it, and moving it on
+//   probeResult                      the timing probe's figures (?probe), once it has them
+// Module.FS, the page's file system, is exported too.
+//
+// Functions the C++ side calls (test_hooks.cpp, round_probe.cpp):
+//   vandrel_test_started()           first thing in main: 1 when the page asks for the manual
+//                                    clock (?manualclock)
+//   vandrel_test_probe_requested()   once the program has started: 1 for the probe (?probe)
+//   vandrel_test_attach(program, backend)
+//                                    once the program has started: the objects that keys(), the
+//                                    clock's functions read through the exported
+//                                    vandrel_test_* functions of test_hooks.cpp
+//   vandrel_test_probe_result(steps per s, p50 us, p99 us, max us, steps)
+//                                    the probe, when its measurement is over
+
+mergeInto(LibraryManager.library, {
+  $vandrelTest__deps: ['$vandrelCanvas', '$vandrelAudio', '$vandrelSettings'],
+  $vandrelTest__postset: 'vandrelTest.watch();',
+  $vandrelTest: {
+    params: null,
+    // Looks on as the page draws, sounds and stores: each of the glue's own steps is wrapped.
+    watch: function () {
+      vandrelTest.params = new URLSearchParams(location.search);
+      const test = Module.vandrelTest = {
+        frames: 0,
+        plays: [],
+        stored: 0,
+        flushCanvas: () => vandrelCanvas.flush(),
+      };
+      addOnPostRun(() => {
+        test.readyMs = performance.now();
+      });
+      const flush = vandrelCanvas.flush;
+      vandrelCanvas.flush = function () {
+        const drew = flush();
+        if (drew) {
+          ++test.frames;
+          if (test.firstFrameMs === undefined) test.firstFrameMs = performance.now();
+        }
+        return drew;
+      };
+      const play = vandrelAudio.play;
+      vandrelAudio.play = function (channel, id, looping) {
+        play(channel, id, looping);
+        test.plays = test.plays.slice(-31);
+        test.plays.push({channel: channel, frames: vandrelAudio.buffers[id].length, loop: looping});
+      };
+      const end = vandrelSettings.end;
+      vandrelSettings.end = function (path, saved) {
+        return end(path, saved).then((why) => {
+          if (saved && !why) ++test.stored;
+          return why;
+        });
+      };
+    },
+  },
+
+  vandrel_test_started__deps: ['$vandrelTest'],
+  vandrel_test_started: function () {
+    Module.vandrelTest.startMs = performance.now();
+    return vandrelTest.params.has('manualclock') ? 1 : 0;
+  },
+
+  vandrel_test_probe_requested__deps: ['$vandrelTest'],
+  vandrel_test_probe_requested: function () {
+    return vandrelTest.params.has('probe') ? 1 : 0;
+  },
+
+  vandrel_test_attach__deps: ['$vandrelTest'],
+  vandrel_test_attach: function (program, backend) {
+    const test = Module.vandrelTest;
+    test.keys = () => {
+      const top = stackSave();
+      const keys = stackAlloc(256);
+      _vandrel_test_read_keys(program, keys);
+      const held = HEAPU8.slice(keys, keys + 256);
+      stackRestore(top);
+      return held;
+    };
+    test.clockNow = () => _vandrel_test_clock_now(backend);
+    test.waiting = () => !!_vandrel_test_waiting(backend);
+    test.advanceTo = (ms) => _vandrel_test_advance_to(backend, ms);
+  },
+
+  vandrel_test_probe_result__deps: ['$vandrelTest'],
+  vandrel_test_probe_result: function (stepsPerSecond, p50Us, p99Us, maxUs, steps) {
+    Module.vandrelTest.probeResult = {stepsPerSecond: stepsPerSecond, p50Us: p50Us, p99Us: p99Us, maxUs: maxUs, steps: steps};
+  },
+});

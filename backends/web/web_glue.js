@@ -1,0 +1,234 @@
+// The browser backend's JavaScript: what its C++ (backends/web/*.cpp) cannot do through
+// Emscripten's HTML5 API. Linked into every program over this backend with --js-library; the
+// C++ side declares each function extern "C" in web_glue.h.
+//
+// What the page must offer (apps/browser/index.html does):
+//   #stage                  the element the game's screen is fitted into
+//   canvas#screen           the game's screen, 800 x 600
+//   Module.vandrelPage      optional: fatal(message) shows why the game cannot run
+//
+// Functions the C++ side calls (who calls it, and when):
+//   vandrel_canvas_show(shown)      WebDisplay::Open and Close: shows or hides the canvas;
+//                                   0 when the page has no canvas to draw on
+//   vandrel_canvas_put(rgba, x, y, w, h)
+//                                   WebDisplay::Present, for each changed rectangle of a frame
+//   vandrel_canvas_point(cx, cy, x, y)
+//                                   WebDisplay::ToScreen, for every mouse event: page point to
+//                                   screen pixel
+//   vandrel_device_pixel_ratio()    WebDisplay::Refit, when the window is sized
+//   vandrel_audio_open()            WebAudioDevice, once as the game starts (inside the click or
+//                                   key that starts it, so that the browser lets sound start)
+//   vandrel_audio_ready()           WebAudioDevice::Load, before making a sound's buffer
+//   vandrel_audio_buffer(samples, channels, frames, rate)
+//                                   WebAudioDevice::Load: a sound's samples into a buffer
+//   vandrel_audio_free(id)          when a loaded sound is let go
+//   vandrel_audio_play(channel, id, looping), vandrel_audio_halt(channel)
+//                                   WebAudioDevice::Play and Halt
+//   vandrel_sleep(ms)               WebClock::WaitUntil and PassMs: gives the thread back to the
+//                                   browser for ms (forever below 0) or until vandrel_wake; the
+//                                   program must name it in ASYNCIFY_IMPORTS
+//   vandrel_wake()                  Wake(), when input arrives: ends a sleep early
+//   vandrel_rumble_pad(index)       WebPads::Rumble, when a rider of a pad's seat crashes
+//   vandrel_report_fatal(message)   WebBackend::ReportFatal, when the game cannot start
+
+mergeInto(LibraryManager.library, {
+  // The canvas is drawn once per display refresh, from the screen's pixels kept on the wasm heap:
+  // a present only notes what changed, however often the game presents between two refreshes. A
+  // hidden page gets no refresh, so past 64 notes the whole screen is drawn instead.
+  $vandrelCanvas: {
+    context: null,
+    rgba: 0,
+    pending: [],
+    requested: false,
+    // Draws what is pending; true when it drew anything.
+    flush: function () {
+      const canvas = vandrelCanvas;
+      if (!canvas.pending.length) return false;
+      canvas.requested = false;
+      const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, canvas.rgba, 800 * 600 * 4), 800, 600);
+      for (const r of canvas.pending) canvas.context.putImageData(image, 0, 0, r.x, r.y, r.w, r.h);
+      canvas.pending.length = 0;
+      return true;
+    },
+  },
+
+  vandrel_canvas_show__deps: ['$vandrelCanvas'],
+  vandrel_canvas_show: function (shown) {
+    const element = document.getElementById('screen');
+    if (!element) return 0;
+    element.style.visibility = shown ? 'visible' : 'hidden';
+    if (shown && !vandrelCanvas.context) vandrelCanvas.context = element.getContext('2d', {alpha: false});
+    return vandrelCanvas.context ? 1 : 0;
+  },
+
+  vandrel_canvas_put__deps: ['$vandrelCanvas'],
+  vandrel_canvas_put: function (rgba, x, y, w, h) {
+    const canvas = vandrelCanvas;
+    canvas.rgba = rgba;
+    const whole = canvas.pending.length === 1 && canvas.pending[0].w === 800 && canvas.pending[0].h === 600;
+    if (canvas.pending.length >= 64) {
+      canvas.pending.length = 0;
+      canvas.pending.push({x: 0, y: 0, w: 800, h: 600});
+    } else if (!whole) {
+      canvas.pending.push({x: x, y: y, w: w, h: h});
+    }
+    if (canvas.requested) return;
+    canvas.requested = true;
+    requestAnimationFrame(() => vandrelCanvas.flush());
+  },
+
+  vandrel_canvas_point: function (clientX, clientY, x, y) {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    HEAP32[x >> 2] = Math.floor((clientX - r.left) * 800 / r.width);
+    HEAP32[y >> 2] = Math.floor((clientY - r.top) * 600 / r.height);
+  },
+
+  vandrel_device_pixel_ratio: function () {
+    return window.devicePixelRatio || 1;
+  },
+
+  // Buffers and the sources playing them, by number.
+  $vandrelAudio: {
+    context: null,
+    buffers: {},
+    sources: [],
+    next: 1,
+    // Starts buffer id on channel, in place of whatever the channel played.
+    play: function (channel, id, looping) {
+      const audio = vandrelAudio;
+      const source = audio.context.createBufferSource();
+      source.buffer = audio.buffers[id];
+      source.loop = looping;
+      source.connect(audio.context.destination);
+      source.onended = () => {
+        if (audio.sources[channel] === source) audio.sources[channel] = null;
+        source.disconnect();
+      };
+      audio.sources[channel] = source;
+      source.start();
+    },
+  },
+
+  vandrel_audio_open__deps: ['$vandrelAudio'],
+  vandrel_audio_open: function () {
+    if (vandrelAudio.context) return;
+    try {
+      vandrelAudio.context = new (window.AudioContext || window.webkitAudioContext)();
+      vandrelAudio.context.resume();
+    } catch (e) {
+      console.warn('no sound: ' + e);
+    }
+  },
+
+  vandrel_audio_ready__deps: ['$vandrelAudio'],
+  vandrel_audio_ready: function () {
+    return vandrelAudio.context ? 1 : 0;
+  },
+
+  vandrel_audio_buffer__deps: ['$vandrelAudio'],
+  vandrel_audio_buffer: function (samples, channels, frames, rate) {
+    const audio = vandrelAudio;
+    let buffer;
+    try {
+      buffer = audio.context.createBuffer(channels, frames, rate);
+    } catch (e) {
+      return 0;
+    }
+    for (let c = 0; c < channels; ++c) {
+      buffer.copyToChannel(HEAPF32.subarray((samples >> 2) + c * frames, (samples >> 2) + (c + 1) * frames), c);
+    }
+    const id = audio.next++;
+    audio.buffers[id] = buffer;
+    return id;
+  },
+
+  vandrel_audio_free__deps: ['$vandrelAudio'],
+  vandrel_audio_free: function (id) {
+    delete vandrelAudio.buffers[id];
+  },
+
+  vandrel_audio_halt__deps: ['$vandrelAudio'],
+  vandrel_audio_halt: function (channel) {
+    const audio = vandrelAudio;
+    const source = audio.sources[channel];
+    if (!source) return;
+    audio.sources[channel] = null;
+    source.onended = null;
+    try {
+      source.stop();
+    } catch (e) {
+    }
+    source.disconnect();
+  },
+
+  vandrel_audio_play__deps: ['$vandrelAudio'],
+  vandrel_audio_play: function (channel, id, looping) {
+    vandrelAudio.play(channel, id, !!looping);
+  },
+
+  // The one sleep in progress, if any: wake() ends it early.
+  $vandrelSleep: {
+    wake: null,
+    channel: null,
+    arm: null,
+    // Resolves after ms (never below 0) or at wake(). A timer set from a timer's own callback is
+    // clamped to 4 ms once nested deep enough; a shorter wait starts its timer from a message,
+    // which is never clamped, so no step is held up by it.
+    until: function (ms) {
+      const sleep = vandrelSleep;
+      return new Promise((resolve) => {
+        let timer = 0;
+        const done = () => {
+          clearTimeout(timer);
+          sleep.wake = null;
+          sleep.arm = null;
+          resolve();
+        };
+        sleep.wake = done;
+        if (ms < 0) return;
+        if (ms >= 4) {
+          timer = setTimeout(done, ms);
+          return;
+        }
+        if (!sleep.channel) {
+          sleep.channel = new MessageChannel();
+          sleep.channel.port1.onmessage = () => {
+            if (sleep.arm) sleep.arm();
+          };
+        }
+        sleep.arm = () => {
+          sleep.arm = null;
+          timer = setTimeout(done, ms);
+        };
+        sleep.channel.port2.postMessage(0);
+      });
+    },
+  },
+
+  vandrel_sleep__deps: ['$vandrelSleep', '$Asyncify'],
+  vandrel_sleep: function (ms) {
+    return Asyncify.handleAsync(() => vandrelSleep.until(ms));
+  },
+
+  vandrel_wake__deps: ['$vandrelSleep'],
+  vandrel_wake: function () {
+    if (vandrelSleep.wake) vandrelSleep.wake();
+  },
+
+  // A short, firm buzz, where the browser knows how.
+  vandrel_rumble_pad: function (index) {
+    try {
+      const pad = navigator.getGamepads()[index];
+      const motor = pad && pad.vibrationActuator;
+      if (motor && motor.playEffect) {
+        motor.playEffect('dual-rumble', {duration: 200, strongMagnitude: 0.75, weakMagnitude: 0.75})
+            .catch(() => {});
+      }
+    } catch (e) {
+    }
+  },
+
+  vandrel_report_fatal: function (message) {
+    if (Module.vandrelPage && Module.vandrelPage.fatal) Module.vandrelPage.fatal(UTF8ToString(message));
+  },
+});
