@@ -6,6 +6,7 @@
 #include "ai/brain.h"
 #include "ai/level_traits.h"
 #include "ai/local_space.h"
+#include "ai/region_shares.h"
 #include "ai/territory.h"
 
 namespace ai {
@@ -32,7 +33,17 @@ class LevelRider : public Brain {
     bool open = false;  // the pixel is free
     int room = 0;
     bool risky = false;  // another rider may take the pixel first
+    bool own = false;    // it leads into a region nobody else can reach
   };
+
+  // The heads of the other riders in sight; returns how many.
+  static int OtherHeads(const Perception& seen, const Self& self,
+                        std::array<Point, RiderTracker::kRiders>& heads);
+  // Where the moves lead into different regions: their room becomes what the rider can count on
+  // in each, all of a region of its own, part of a shared one.
+  void WeighRegions(const Perception& seen, const Self& self, std::array<Move, 3>& moves);
+  // Whether a region it sealed itself into is still its own.
+  void CheckSealed(const Perception& seen, const Self& self);
 
   void Plan(const Perception& seen, const Self& self);
   int ScoreHeading(const Perception& seen, Point from, uint8_t heading, int reach);
@@ -42,11 +53,17 @@ class LevelRider : public Brain {
   LevelTraits traits_;
   LocalSpace space_;
   Territory territory_;
+  RegionShares shares_;
   // The last plan: its score for each heading (kNoScore where none), or alone when nobody else
   // can reach this rider.
   std::array<int, 5> scores_{};
   bool planned_ = false;
   bool alone_ = false;
+  // It chose a region nobody else could reach, and fills it.
+  bool sealed_ = false;
+  // The step of the last weighing of regions, and the room it left aside (0 if none).
+  int weighed_step_ = 0;
+  int weighed_second_ = 0;
   // The blocks a heading under study passes through: walls for the search of its share.
   std::array<int, 64> closed_{};
   int closed_count_ = 0;

@@ -73,7 +73,7 @@ bool Parse(int argc, char** argv, Options& options) {
       // --pair 1,5 or --pair 1,b (the baseline)
       const int a = v[0] - '0';
       const int b = v[2] == 'b' ? kBaseline : v[2] - '0';
-      if (a < 1 || a > tournament::kLevels || b < 0 || b > tournament::kLevels || a == b)
+      if (a < 1 || a > tournament::kLevels || b < 0 || b > tournament::kLevels)
         return false;
       options.pairings.push_back({a, b});
     } else if (!std::strcmp(argv[i], "--pictures") && v != nullptr) {
