@@ -42,7 +42,8 @@ void LevelRider::NewRound() {
   alone_ = false;
   sealed_ = false;
   weighed_step_ = -kReweighEvery;
-  weighed_second_ = 0;
+  weighed_left_ = 0;
+  weighed_far_ = false;
 }
 
 int LevelRider::OtherHeads(const Perception& seen, const Self& self,
@@ -69,7 +70,9 @@ void LevelRider::WeighRegions(const Perception& seen, const Self& self, std::arr
   if (second < kLargeRegion) return;
   // Along the border of a region it has weighed and left, once is enough for a while.
   const int step = seen.Step();
-  if (step - weighed_step_ < kReweighEvery && second <= weighed_second_) return;
+  if (step - weighed_step_ < kReweighEvery &&
+      (second == LocalSpace::kOpen ? weighed_far_ : second <= weighed_left_))
+    return;
   std::array<Point, RiderTracker::kRiders> heads;
   const int count = OtherHeads(seen, self, heads);
   if (count == 0) return;
@@ -91,7 +94,8 @@ void LevelRider::WeighRegions(const Perception& seen, const Self& self, std::arr
   for (int i = 0; i < 3; ++i)
     overturned = overturned || (moves[i].open && moves[i].room > moves[best].room);
   weighed_step_ = step;
-  weighed_second_ = overturned ? 0 : second;
+  weighed_left_ = overturned || second == LocalSpace::kOpen ? 0 : second;
+  weighed_far_ = !overturned && second == LocalSpace::kOpen;
 }
 
 void LevelRider::CheckSealed(const Perception& seen, const Self& self) {

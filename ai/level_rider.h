@@ -61,9 +61,11 @@ class LevelRider : public Brain {
   bool alone_ = false;
   // It chose a region nobody else could reach, and fills it.
   bool sealed_ = false;
-  // The step of the last weighing of regions, and the room it left aside (0 if none).
+  // The last weighing of regions: its step, the room of the region it left aside (0 if none,
+  // or if too large to count), and whether that region was too large to count.
   int weighed_step_ = 0;
-  int weighed_second_ = 0;
+  int weighed_left_ = 0;
+  bool weighed_far_ = false;
   // The blocks a heading under study passes through: walls for the search of its share.
   std::array<int, 64> closed_{};
   int closed_count_ = 0;

@@ -163,15 +163,16 @@ std::array<int, LocalSpace::kMoves> LocalSpace::Rooms(const PixelView& view, Poi
 
   std::array<int, kMoves> rooms{};
   for (int i = 0; i < kMoves; ++i) {
-    region_[i] = -1;
+    joined_[i] = 0;
     if (!open[i]) continue;
     for (int k = 0; k < move_seed_count[i]; ++k) {
       const int g = Group(move_seeds[i][k]);
       bool growing = false;
       for (int t = 0; t < seeds; ++t) growing = growing || (Group(t) == g && !done[t]);
-      const int room = growing ? kOpen : size_[g];
-      if (room > rooms[i] || region_[i] < 0) region_[i] = g;
-      rooms[i] = std::max(rooms[i], room);
+      rooms[i] = std::max(rooms[i], growing ? kOpen : size_[g]);
+      for (int j = 0; j < kMoves; ++j)
+        for (int m = 0; m < move_seed_count[j]; ++m)
+          if (Group(move_seeds[j][m]) == g) joined_[i] |= 1u << j;
     }
   }
   return rooms;
