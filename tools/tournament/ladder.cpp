@@ -39,7 +39,7 @@ DuelTally PlayDuels(RiderArena& arena, int first, int second, int starts, uint64
       } else {
         ++tally.second_wins;
       }
-      if (done) done(first, second, start, swapped == 1, r.winner);
+      if (done) done(arena, first, second, start, swapped == 1, r.winner);
     }
   }
   return tally;
@@ -62,8 +62,13 @@ std::vector<std::array<int, 4>> CornerSeatings(int rounds, uint64_t seed) {
 }
 
 CornerTally PlayCornerRounds(RiderArena& arena, int rounds, uint64_t seed, int max_steps) {
+  return PlayCornerSeatings(arena, CornerSeatings(rounds, seed), max_steps);
+}
+
+CornerTally PlayCornerSeatings(RiderArena& arena, const std::vector<std::array<int, 4>>& seatings,
+                               int max_steps) {
   CornerTally tally;
-  for (const std::array<int, 4>& seating : CornerSeatings(rounds, seed)) {
+  for (const std::array<int, 4>& seating : seatings) {
     std::vector<std::unique_ptr<ai::Brain>> brains;
     for (int level : seating) brains.push_back(MakeRider(level));
     const RiderArena::Result r = arena.Ride(std::move(brains), 0, max_steps);
@@ -78,6 +83,24 @@ CornerTally PlayCornerRounds(RiderArena& arena, int rounds, uint64_t seed, int m
     }
   }
   return tally;
+}
+
+CornerTally operator+(const CornerTally& a, const CornerTally& b) {
+  CornerTally sum;
+  sum.rounds = a.rounds + b.rounds;
+  sum.nobody = a.nobody + b.nobody;
+  sum.capped = a.capped + b.capped;
+  sum.steps = a.steps + b.steps;
+  for (int level = 0; level <= kLevels; ++level) {
+    sum.ridden[level] = a.ridden[level] + b.ridden[level];
+    sum.won[level] = a.won[level] + b.won[level];
+  }
+  return sum;
+}
+
+DuelTally operator+(const DuelTally& a, const DuelTally& b) {
+  return {a.rounds + b.rounds,   a.first_wins + b.first_wins, a.second_wins + b.second_wins,
+          a.draws + b.draws,     a.capped + b.capped,         a.steps + b.steps};
 }
 
 Interval WilsonInterval(int wins, int rounds) {

@@ -30,9 +30,10 @@ struct DuelTally {
   long long steps = 0;  // over all rounds
 };
 
-// Called after every round (for pictures): the pairing, the start, whether the seats were
-// swapped and the player who scored (0: nobody).
-using RoundDone = std::function<void(int first, int second, int start, bool swapped, int winner)>;
+// Called after every round (for pictures): the arena, the pairing, the start, whether the seats
+// were swapped and the player who scored (0: nobody).
+using RoundDone = std::function<void(RiderArena& arena, int first, int second, int start,
+                                     bool swapped, int winner)>;
 
 // The starts of one seed; different pairings ride the same starts.
 DuelTally PlayDuels(RiderArena& arena, int first, int second, int starts, uint64_t seed,
@@ -51,6 +52,11 @@ struct CornerTally {
 };
 std::vector<std::array<int, 4>> CornerSeatings(int rounds, uint64_t seed);
 CornerTally PlayCornerRounds(RiderArena& arena, int rounds, uint64_t seed, int max_steps);
+// The rounds of the given seatings, and the sum of two tallies.
+CornerTally PlayCornerSeatings(RiderArena& arena, const std::vector<std::array<int, 4>>& seatings,
+                               int max_steps);
+CornerTally operator+(const CornerTally& a, const CornerTally& b);
+DuelTally operator+(const DuelTally& a, const DuelTally& b);
 
 // The 95 % Wilson score interval of wins in rounds, as fractions.
 struct Interval {

@@ -1,12 +1,15 @@
 // The computer riders' tournament: many seeded 1-against-1 rounds and the game's own round of four
 // from the corners, on the headless game, printed as the README's tables. See the README for how
 // to read them.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/tournament/ladder.h"
@@ -21,6 +24,7 @@ struct Options {
   std::vector<uint64_t> seeds;
   int max_steps = 200000;
   int corners = 100;  // rounds of four from the corners; 0: none
+  int jobs = 1;       // rounds played side by side, each on an arena of its own
   std::vector<std::pair<int, int>> pairings;
   std::string pictures;  // a folder for a picture of every duel's end; empty: none
 };
@@ -68,6 +72,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.max_steps = static_cast<int>(n);
     } else if (!std::strcmp(argv[i], "--corners") && ParseNumber(v, 0, 100000, n)) {
       options.corners = static_cast<int>(n);
+    } else if (!std::strcmp(argv[i], "--jobs") && ParseNumber(v, 1, 64, n)) {
+      options.jobs = static_cast<int>(n);
     } else if (!std::strcmp(argv[i], "--pair") && v != nullptr && std::strlen(v) == 3 &&
                v[1] == ',') {
       // --pair 1,5 or --pair 1,b (the baseline)
@@ -122,47 +128,83 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: %s [--starts N] [--seeds S1,S2,...] [--max-steps M] [--pair A,B ...]\n"
-        "          [--corners R] [--pictures DIR]\n"
+        "          [--corners R] [--jobs J] [--pictures DIR]\n"
         "  1 against 1: N random starts per pairing and seed (default 100; 0 for none), each\n"
         "  ridden twice with the seats swapped; the seeds draw the starts (default 1); a round\n"
         "  stopped at M steps (default 200000) is a draw; --pair picks pairings (B may be b, the\n"
         "  baseline rider); the default is every pair of levels 1 to 5 and level 1 against the\n"
         "  baseline. Then R rounds of four from the game's own corners (default 100; 0 for\n"
         "  none), four of the five levels seated in an order drawn from the first seed.\n"
+        "  J: rounds played at once, on as many arenas (default 1); the results are the same.\n"
         "  --pictures saves the screen at the end of every 1-against-1 round into DIR.\n",
         argv[0]);
     return 2;
   }
-  tournament::RiderArena arena;
   const auto started = std::chrono::steady_clock::now();
-  std::map<std::pair<int, int>, std::vector<tournament::DuelTally>> by_seed;
-  std::map<int, std::pair<long long, int>> lengths;  // steps and rounds, by rider
-  const tournament::RoundDone picture = [&](int first, int second, int start, bool swapped,
-                                            int winner) {
+  // The work in pieces that do not depend on each other: a pairing on one seed, or a run of
+  // rounds of four. Each piece's result has its own place, so the order they finish in does
+  // not matter.
+  struct Piece {
+    int first = 0, second = 0;
+    uint64_t seed = 0;
+    std::vector<std::array<int, 4>> seatings;  // a piece of rounds of four when not empty
+    tournament::DuelTally duel;
+    tournament::CornerTally corners;
+  };
+  std::vector<Piece> pieces;
+  for (const auto& [first, second] : options.pairings)
+    for (uint64_t seed : options.seeds) pieces.push_back({first, second, seed, {}, {}, {}});
+  const std::vector<std::array<int, 4>> seatings =
+      tournament::CornerSeatings(options.corners, options.seeds.front());
+  constexpr size_t kCornerPiece = 5;  // rounds of four per piece
+  for (size_t at = 0; at < seatings.size(); at += kCornerPiece) {
+    Piece piece;
+    piece.seatings.assign(seatings.begin() + at,
+                          seatings.begin() + std::min(seatings.size(), at + kCornerPiece));
+    pieces.push_back(piece);
+  }
+  const tournament::RoundDone picture = [&](tournament::RiderArena& arena, int first, int second,
+                                            int start, bool swapped, int winner) {
     arena.SavePicture(options.pictures + "/" + std::to_string(first) + "v" +
                       std::to_string(second) + "-" + std::to_string(start) +
                       (swapped ? "b" : "a") + "-won-by-" + std::to_string(winner) + ".png");
   };
-  for (const auto& [first, second] : options.pairings) {
-    for (uint64_t seed : options.seeds) {
-      const tournament::DuelTally t =
-          tournament::PlayDuels(arena, first, second, options.starts, seed, options.max_steps,
-                                options.pictures.empty() ? nullptr : picture);
-      by_seed[{first, second}].push_back(t);
-      for (int rider : {first, second}) {
-        lengths[rider].first += t.steps;
-        lengths[rider].second += t.rounds;
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    tournament::RiderArena arena;
+    for (size_t i = next++; i < pieces.size(); i = next++) {
+      Piece& p = pieces[i];
+      if (!p.seatings.empty()) {
+        p.corners = tournament::PlayCornerSeatings(arena, p.seatings, options.max_steps);
+        continue;
       }
+      p.duel = tournament::PlayDuels(arena, p.first, p.second, options.starts, p.seed,
+                                     options.max_steps,
+                                     options.pictures.empty() ? nullptr : picture);
       std::fprintf(stderr, "%s v %s, seed %llu: %d of %d rounds won by %s\n",
-                   RiderName(first).c_str(), RiderName(second).c_str(),
-                   static_cast<unsigned long long>(seed), t.first_wins, t.rounds,
-                   RiderName(first).c_str());
+                   RiderName(p.first).c_str(), RiderName(p.second).c_str(),
+                   static_cast<unsigned long long>(p.seed), p.duel.first_wins, p.duel.rounds,
+                   RiderName(p.first).c_str());
     }
-  }
+  };
+  std::vector<std::thread> workers;
+  for (int j = 1; j < options.jobs; ++j) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+
+  std::map<std::pair<int, int>, std::vector<tournament::DuelTally>> by_seed;
+  std::map<int, std::pair<long long, int>> lengths;  // steps and rounds, by rider
   tournament::CornerTally corners;
-  if (options.corners > 0) {
-    corners = tournament::PlayCornerRounds(arena, options.corners, options.seeds.front(),
-                                           options.max_steps);
+  for (const Piece& p : pieces) {
+    if (!p.seatings.empty()) {
+      corners = corners + p.corners;
+      continue;
+    }
+    by_seed[{p.first, p.second}].push_back(p.duel);
+    for (int rider : {p.first, p.second}) {
+      lengths[rider].first += p.duel.steps;
+      lengths[rider].second += p.duel.rounds;
+    }
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -184,13 +226,7 @@ int main(int argc, char** argv) {
     std::printf("---|\n");
     for (const auto& [first, second] : options.pairings) {
       tournament::DuelTally all;
-      for (const tournament::DuelTally& t : by_seed[{first, second}]) {
-        all.rounds += t.rounds;
-        all.first_wins += t.first_wins;
-        all.second_wins += t.second_wins;
-        all.draws += t.draws;
-        all.capped += t.capped;
-      }
+      for (const tournament::DuelTally& t : by_seed[{first, second}]) all = all + t;
       std::printf("| %s v %s | %d | %d | %d | %d | %d | %s | %s |", RiderName(first).c_str(),
                   RiderName(second).c_str(), all.rounds, all.first_wins, all.second_wins,
                   all.draws, all.capped,
@@ -221,6 +257,6 @@ int main(int argc, char** argv) {
                   Range(tournament::WilsonInterval(won, ridden)).c_str());
     }
   }
-  std::printf("\n%.0f s\n", seconds);
+  std::printf("\n%.0f s with %d jobs\n", seconds, options.jobs);
   return 0;
 }
