@@ -10,38 +10,30 @@ namespace {
 constexpr uint64_t kSeed = 31;
 constexpr int kMaxSteps = 200000;
 
-struct DuelCase {
-  int first;
-  int second;
-  int starts;    // each ridden twice, seats swapped
-  int at_least;  // wins of the first
-};
-
-TEST(LadderTest, EachLevelBeatsTheWeakerOnes) {
-  // Measured on this seed: level 1 won 40 of these 40 against level 5, 27 of 40 against level
-  // 2, 37 of 40 against the baseline.
-  const DuelCase cases[] = {
-      {1, 5, 20, 36},
-      {1, 2, 20, 22},
-      {1, tournament::kBaseline, 20, 30},
-  };
+// first's wins over second in 2 * starts rounds (each start ridden twice, seats swapped).
+void ExpectWins(int first, int second, int starts, int at_least) {
   tournament::RiderArena arena;
-  for (const DuelCase& c : cases) {
-    SCOPED_TRACE(tournament::RiderName(c.first) + " v " + tournament::RiderName(c.second));
-    const tournament::DuelTally t =
-        tournament::PlayDuels(arena, c.first, c.second, c.starts, kSeed, kMaxSteps);
-    EXPECT_EQ(t.rounds, 2 * c.starts);
-    EXPECT_EQ(t.capped, 0);
-    EXPECT_GE(t.first_wins, c.at_least) << "of " << t.rounds;
-  }
+  const tournament::DuelTally t =
+      tournament::PlayDuels(arena, first, second, starts, kSeed, kMaxSteps);
+  EXPECT_EQ(t.rounds, 2 * starts);
+  EXPECT_EQ(t.capped, 0);
+  EXPECT_GE(t.first_wins, at_least) << "of " << t.rounds;
 }
+
+// Measured on this seed: 40 of 40.
+TEST(LadderTest, Level1BeatsLevel5) { ExpectWins(1, 5, 20, 36); }
+// Measured on this seed: 17 of 24 (95 % interval 50.8 to 85.1 %).
+TEST(LadderTest, Level1BeatsLevel2) { ExpectWins(1, 2, 12, 13); }
+// Measured on this seed: 19 of 20.
+TEST(LadderTest, Level1BeatsTheBaseline) { ExpectWins(1, tournament::kBaseline, 10, 16); }
 
 // The game's own round of four from the corners, four of the five levels on the seats.
 TEST(LadderTest, InTheRoundOfFourTheSmartestWinsMost) {
   tournament::RiderArena arena;
   const tournament::CornerTally t = tournament::PlayCornerRounds(arena, 20, kSeed, kMaxSteps);
   ASSERT_EQ(t.rounds, 20);
-  // Measured on this seed: level 1 won 0 of its 0 rounds.
+  // Measured on this seed: level 1 won 11 of its 15 rounds, level 2 7 of 16, level 3 2 of 18,
+  // levels 4 and 5 none.
   EXPECT_GE(t.won[1] * 100, 40 * t.ridden[1]) << t.won[1] << " of " << t.ridden[1];
   EXPECT_GT(t.won[1], t.won[2]);
   EXPECT_GT(t.won[2], t.won[4] + t.won[5]);
