@@ -15,8 +15,10 @@ namespace ai {
 // where a move could wall space off, it counts the room each move leaves and takes the largest.
 // The stronger levels also plan for territory every few steps: for each heading, which part of
 // the arena they would reach before any other rider; once nobody else can reach them, they fill
-// their own region along its walls. The weaker ones react late and slip, by a generator seeded
-// from the step and the player, so every ride can be replayed.
+// their own region along its walls. Level 1 also weighs, where a large region is closed off,
+// whose each region is: it takes a region of its own over a smaller share of a shared one, and
+// fills it. The weaker ones react late and slip, by a generator seeded from the step and the
+// player, so every ride can be replayed.
 class LevelRider : public Brain {
  public:
   explicit LevelRider(int level);
