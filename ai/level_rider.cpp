@@ -17,6 +17,14 @@ constexpr int kAloneCheckEvery = 64;
 // turns for it: small differences are noise of the coarse map.
 constexpr int kTurnMargin = 48;
 
+// A rider sealed in its own region looks this often whether it still is.
+constexpr int kSealedCheckEvery = 256;
+
+// A region smaller than this is a pocket, not worth weighing whose it is.
+constexpr int kLargeRegion = 512;
+// Steps a weighing of regions holds while the regions it left aside grow no larger.
+constexpr int kReweighEvery = 64;
+
 uint64_t SlipSeed(int step, int player, int level) {
   // Spread each part over all the bits, so neighbouring steps draw unrelated numbers.
   return static_cast<uint64_t>(step) * 0x9E3779B97F4A7C15ull ^
@@ -32,6 +40,70 @@ void LevelRider::NewRound() {
   scores_.fill(kNoScore);
   planned_ = false;
   alone_ = false;
+  sealed_ = false;
+  weighed_step_ = -kReweighEvery;
+  weighed_left_ = 0;
+  weighed_far_ = false;
+}
+
+int LevelRider::OtherHeads(const Perception& seen, const Self& self,
+                           std::array<Point, RiderTracker::kRiders>& heads) {
+  int count = 0;
+  for (int other = 1; other <= RiderTracker::kRiders; ++other) {
+    const RiderTracker::Sighting& s = seen.Riders().Rider(other);
+    if (other != self.player && s.seen) heads[count++] = s.head;
+  }
+  return count;
+}
+
+void LevelRider::WeighRegions(const Perception& seen, const Self& self, std::array<Move, 3>& moves) {
+  // Only where a region worth having is cut off: the largest room a move leads into apart from
+  // the largest region, if it is large (two regions still growing at the room count's budget are
+  // both large).
+  int best = -1;
+  for (int i = 0; i < 3; ++i)
+    if (moves[i].open && (best < 0 || moves[i].room > moves[best].room)) best = i;
+  int second = 0;
+  for (int i = 0; i < 3; ++i)
+    if (i != best && moves[i].open && !space_.Joined(i, best))
+      second = std::max(second, moves[i].room);
+  if (second < kLargeRegion) return;
+  // Along the border of a region it has weighed and left, once is enough for a while.
+  const int step = seen.Step();
+  if (step - weighed_step_ < kReweighEvery &&
+      (second == LocalSpace::kOpen ? weighed_far_ : second <= weighed_left_))
+    return;
+  std::array<Point, RiderTracker::kRiders> heads;
+  const int count = OtherHeads(seen, self, heads);
+  if (count == 0) return;
+  std::array<Point, 3> to;
+  std::array<bool, 3> free;
+  for (int i = 0; i < 3; ++i) {
+    to[i] = moves[i].to;
+    free[i] = moves[i].open;
+  }
+  const RegionShares::Result r =
+      shares_.Measure(seen.View(), self.head, to, free, std::span<const Point>(heads.data(), count));
+  bool overturned = false;
+  for (int i = 0; i < 3; ++i) {
+    if (!moves[i].open) continue;
+    // Pixels of its own are sure; a share is what it would get if nobody else were quicker.
+    moves[i].room = r.shared[i] ? r.share[i] * 3 / 4 : r.share[i];
+    moves[i].own = !r.shared[i];
+  }
+  for (int i = 0; i < 3; ++i)
+    overturned = overturned || (moves[i].open && moves[i].room > moves[best].room);
+  weighed_step_ = step;
+  weighed_left_ = overturned || second == LocalSpace::kOpen ? 0 : second;
+  weighed_far_ = !overturned && second == LocalSpace::kOpen;
+}
+
+void LevelRider::CheckSealed(const Perception& seen, const Self& self) {
+  std::array<Point, RiderTracker::kRiders> heads;
+  const int count = OtherHeads(seen, self, heads);
+  if (count > 0 &&
+      !shares_.Alone(seen.View(), self.head, std::span<const Point>(heads.data(), count)))
+    sealed_ = false;
 }
 
 bool LevelRider::ClearAhead(const PixelView& view, const Self& self) const {
@@ -70,7 +142,11 @@ uint8_t LevelRider::Decide(const Perception& seen, const Self& self) {
     return ahead;
   }
 
-  if (traits_.plan_every > 0) {
+  if (sealed_) {
+    // Its own region: nobody else plans here. Now and then it looks whether a crash ring has
+    // opened a way in.
+    if ((step + PlanPhase(self.player)) % kSealedCheckEvery == 0) CheckSealed(seen, self);
+  } else if (traits_.plan_every > 0) {
     const int every = alone_ ? kAloneCheckEvery : traits_.plan_every;
     if (!planned_ || (step + PlanPhase(self.player)) % every == 0) Plan(seen, self);
   }
@@ -96,6 +172,7 @@ uint8_t LevelRider::Decide(const Perception& seen, const Self& self) {
   } else {
     for (Move& m : moves) m.room = LocalSpace::kOpen;
   }
+  if (counted && traits_.weighs_regions) WeighRegions(seen, self, moves);
   for (const Move& m : moves)
     if (m.open) best_room = std::max(best_room, m.room);
   // Near enough to the best counts as the best: a few pixels either way are not worth a turn.
@@ -142,7 +219,7 @@ uint8_t LevelRider::Decide(const Perception& seen, const Self& self) {
   for (const Move& m : moves) {
     if (!choosable(m)) continue;
     int value = 0;
-    if (planned_ && !alone_) {
+    if (planned_ && !alone_ && !sealed_) {
       value = scores_[m.heading];
       if (m.heading != ahead && value != kNoScore) value -= kTurnMargin;
     } else if (traits_.hugs_walls) {
@@ -157,7 +234,13 @@ uint8_t LevelRider::Decide(const Perception& seen, const Self& self) {
       chosen_value = value;
     }
   }
-  return chosen != nullptr ? chosen->heading : ahead;
+  if (chosen == nullptr) return ahead;
+  if (chosen->own) {
+    // It has made this region its own: it fills it from now on.
+    sealed_ = true;
+    alone_ = true;
+  }
+  return chosen->heading;
 }
 
 void LevelRider::Plan(const Perception& seen, const Self& self) {

@@ -13,7 +13,8 @@ LevelTraits TraitsOf(int level) {
               .plan_reach = 160,
               .slip_per_mille = 0,
               .hugs_walls = true,
-              .minds_heads = true};
+              .minds_heads = true,
+              .weighs_regions = true};
     case 2:
       return {.room_cap = 100000,
               .sight = 0,

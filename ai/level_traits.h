@@ -15,6 +15,7 @@ struct LevelTraits {
   int wander_per_mille = 0;  // chance per step of a turn on a whim while the way is clear
   bool hugs_walls = false;   // rides along walls to leave no gaps, when not planning
   bool minds_heads = false;  // keeps off pixels another rider may enter first
+  bool weighs_regions = false;  // where a region is closed off, weighs whose it is
 };
 
 inline constexpr int kSmartest = 1;

@@ -163,12 +163,16 @@ std::array<int, LocalSpace::kMoves> LocalSpace::Rooms(const PixelView& view, Poi
 
   std::array<int, kMoves> rooms{};
   for (int i = 0; i < kMoves; ++i) {
+    joined_[i] = 0;
     if (!open[i]) continue;
     for (int k = 0; k < move_seed_count[i]; ++k) {
       const int g = Group(move_seeds[i][k]);
       bool growing = false;
       for (int t = 0; t < seeds; ++t) growing = growing || (Group(t) == g && !done[t]);
       rooms[i] = std::max(rooms[i], growing ? kOpen : size_[g]);
+      for (int j = 0; j < kMoves; ++j)
+        for (int m = 0; m < move_seed_count[j]; ++m)
+          if (Group(move_seeds[j][m]) == g) joined_[i] |= 1u << j;
     }
   }
   return rooms;

@@ -32,6 +32,9 @@ class LocalSpace {
   // most pixels looked at. A region that ran out has its size; one still growing, kOpen.
   std::array<int, kMoves> Rooms(const PixelView& view, Point h, const std::array<Point, kMoves>& to,
                                 const std::array<bool, kMoves>& open, int budget);
+  // After Rooms: whether moves i and j were found to lead into one region. Two moves whose
+  // regions were both still growing at the budget may yet meet beyond it.
+  bool Joined(int i, int j) const { return (joined_[i] >> j & 1) != 0; }
 
  private:
   static constexpr int kMaxSeeds = 4 * kMoves;
@@ -46,6 +49,7 @@ class LocalSpace {
   std::array<std::size_t, kMaxSeeds> heads_{};
   std::array<int, kMaxSeeds> parent_{};
   std::array<int, kMaxSeeds> size_{};  // of a group, at its root
+  std::array<unsigned, kMoves> joined_{};  // bit j of joined_[i]: Joined(i, j)
 };
 
 }  // namespace ai

@@ -104,6 +104,39 @@ TEST(LevelRiderTest, AtAForkTheSmartOnesTakeTheLargerSide) {
   EXPECT_GT(pocketed[4], pocketed[0]);
 }
 
+// Rides straight on, whatever it sees.
+class Straight : public ai::Brain {
+ public:
+  uint8_t Decide(const ai::Perception&, const ai::Self& self) override { return self.heading; }
+};
+
+// Heading left towards a door in a wall: behind the door a region of 30 x 560 pixels that
+// nobody else can reach; along the wall the rest of the arena, far larger, but another rider
+// comes up close behind. Level 1 takes the region of its own, where the room count alone takes
+// the larger side (level 2 does), and fills it: it never comes out again and lives on for long.
+TEST(LevelRiderTest, Level1TakesARegionOfItsOwnOverASmallShareOfALargerOneAndFillsIt) {
+  std::vector<std::unique_ptr<ai::Brain>> brains;
+  brains.push_back(std::make_unique<ai::LevelRider>(1));
+  brains.push_back(std::make_unique<Straight>());
+  MiniRound round(std::move(brains));
+  Wall(round.pixels, 30, 0, 30, kH - 1);
+  round.pixels[280 * kW + 30] = 0;  // the door
+  round.riders.push_back({{60, 280}, ai::kLeft});
+  round.riders.push_back({{90, 280}, ai::kLeft});
+  round.Start();
+  int steps = 0, inside = 0;
+  bool left_again = false;
+  while (round.Step() && round.riders[0].alive) {
+    ++steps;
+    const bool in = round.riders[0].at.x < 30;
+    if (inside > 0 && !in) left_again = true;
+    inside += in;
+  }
+  EXPECT_GT(inside, 0) << "never went through the door";
+  EXPECT_FALSE(left_again);
+  EXPECT_GT(steps, 30 * kH * 9 / 10) << "filled less than nine tenths of its region";
+}
+
 // A ride is the same whenever it is ridden: brains keep nothing from one round to the next and
 // their slips come from a generator seeded by the step and the player.
 TEST(LevelRiderTest, TheSameRoundIsRiddenTheSameAtEveryLevel) {

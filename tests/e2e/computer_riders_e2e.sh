@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# Three computer riders on the real binary: with record 3 of vandrel.cfg at 3, a single-player
-# game where player 1 never steers. Player 1 crashes, the computer riders ride on without it, and
-# the round ends with a point for one of them (or for nobody when the last ones crash together);
-# player 1's score never changes. The riders ride at level 1 and the default speed: the round
-# after player 1's crash, at ten times that speed, lasts about half a minute, long enough to
-# watch them ride on however slowly the screenshots come on a busy machine (at level 3 and
-# speed 5 it was over in under a second).
+# Three computer riders on the real binary: with record 3 of vandrel.cfg at 3 and the speed at 5,
+# a single-player game where player 1 never steers. Player 1 crashes, the computer riders ride on
+# without it, and the round ends with a point for the last one left. The ride is the same every
+# time (the riders see only the pixels, and their slips are seeded by the step and the player):
+# player 4 is the one, as the same ride on the headless game shows.
 source "$(dirname "$0")/lib.sh"
 
-# The settings file, written before the first start: speed 12, A.I. level 1, three computer
+# The settings file, written before the first start: speed 5, A.I. level 3, three computer
 # riders, the default keys.
 mkdir -p "$E2E_GAME_DIR"
 cfg="$E2E_GAME_DIR/vandrel.cfg"
 head -c 5380 /dev/zero >"$cfg"
 put_byte() { printf "\\$(printf '%03o' "$2")" | dd of="$cfg" bs=1 seek="$1" conv=notrunc status=none; }
-put_byte 0 12
-put_byte 128 1
+put_byte 0 5
+put_byte 128 3
 put_byte 256 3
 keys=(200 208 205 203 17 31 30 32 20 34 33 35 23 37 36 38)
 for p in 1 2 3 4; do
@@ -52,12 +50,20 @@ for p in 2 3 4; do
     e2e_fail "player $p's name is not in its colour"
 done
 
+# The pads: the colours on the arena before anyone rides.
+riders_count() {
+  echo $(( $(colour_count "$ARENA" FF8080) + $(colour_count "$ARENA" 8080FF) +
+           $(colour_count "$ARENA" FFFF80) ))
+}
+green_pad=$(colour_count "$ARENA" 00FF00)
+riders_pads=$(riders_count)
+
 # Space: five seconds of countdown, then the round. Player 1 rides straight on, never steering.
 key space
 wait_for_pixel_not 175 280 008080
 
 # Player 1 has crashed once its green trail stops growing (screenshots are a tenth of a second or
-# more apart, eight pixels at 12 ms a step).
+# more apart, twenty pixels at 5 ms a step).
 green_now() { shot && colour_count "$ARENA" 00FF00; }
 last=$(green_now)
 still=0
@@ -68,29 +74,22 @@ while [ "$still" -lt 3 ]; do
   if [ "$now" -gt "$last" ]; then still=0; else still=$((still + 1)); fi
   last=$now
 done
-prompt_up && e2e_fail "the round ended with player 1's crash"
 e2e_log "player 1 has crashed: $last green pixels"
 
-# The round goes on: the computer riders' trails keep growing while the prompt stays away.
-riders_now() {
-  shot && echo $(( $(colour_count "$ARENA" FF8080) + $(colour_count "$ARENA" 8080FF) +
-                   $(colour_count "$ARENA" FFFF80) ))
-}
-before=$(riders_now)
-e2e_poll "the computer riders to ride on" eval '[ "$(riders_now)" -gt "$before" ] && ! prompt_up'
-e2e_log "the riders ride on: $before, then more of their trail pixels"
-
-# The round ends: two seconds later the prompt is back.
+# The round ends: two seconds later the prompt is back. The riders rode on long after player 1's
+# crash: when it crashed, their trails together were three times as long as its own; at the end
+# they are more than five times as long (in this ride the last crash is at step 2318, player 1's
+# at step 593).
 E2E_TIMEOUT=180 wait_for_pixel 175 280 008080
-[ "$(digest $(score_label 1))" = "${score_before[1]}" ] || e2e_fail "player 1's score changed"
-changed=0
-for p in 2 3 4; do
-  if [ "$(digest $(score_label $p))" != "${score_before[$p]}" ]; then
-    changed=$((changed + 1))
-    e2e_log "player $p scored"
-  fi
+shot
+green_trail=$(( $(colour_count "$ARENA" 00FF00) - green_pad ))
+riders_trail=$(( $(riders_count) - riders_pads ))
+e2e_log "trail pixels: player 1 $green_trail, the computer riders $riders_trail"
+[ "$riders_trail" -gt $((5 * green_trail)) ] || e2e_fail "the computer riders did not ride on"
+for p in 1 2 3; do
+  [ "$(digest $(score_label $p))" = "${score_before[$p]}" ] || e2e_fail "player $p's score changed"
 done
-[ "$changed" -le 1 ] || e2e_fail "$changed players scored in one round"
-[ "$changed" = 1 ] || e2e_log "the last riders crashed together: nobody scored"
+[ "$(digest $(score_label 4))" != "${score_before[4]}" ] || e2e_fail "player 4, the last one left, did not score"
+e2e_log "player 4 scored"
 grep -q "settings file" "$E2E_WORK/game.log" && e2e_fail "the settings were not read: $(cat "$E2E_WORK/game.log")"
 e2e_log "computer riders ok"
