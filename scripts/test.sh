@@ -174,7 +174,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
 if $clang_built; then
   status=0
-  (cd build-clang && ctest --output-on-failure -j2 --timeout 900 -LE e2e) |
+  # The computer riders' short tournament is a strength check of tens of thousands of steps: under
+  # the sanitizers it alone would take ten minutes, and the level riders' own tests run the same
+  # code under them.
+  (cd build-clang && ctest --output-on-failure -j2 --timeout 900 -LE e2e -E '^LadderTest\.') |
     tee build-clang/ctest.log || status=$?
   count_ctest "sanitizers" build-clang/ctest.log "$status"
 fi
