@@ -131,6 +131,7 @@ describe('stored settings that cannot be read', () => {
   for (const c of [
     { name: 'the database fails to open', how: { open: 'fail-once' }, words: /storage could not be read/ },
     { name: 'the stored file fails to read', how: { get: 'fail-once' }, words: /storage could not be read/ },
+    { name: 'the database does not answer', how: { open: 'hang' }, words: /storage could not be read/ },
     { name: 'the browser is set to block site data', block: true, words: /storage could not be read/ },
     { name: 'the browser has no IndexedDB', how: { indexedDB: 'missing' }, words: /gives the page no storage/ },
     { name: 'IndexedDB is forbidden', how: { indexedDB: 'throws' }, words: /gives the page no storage/ },
