@@ -453,7 +453,7 @@ bool ConfigFile::Save(const BytesWriter& write_bytes) {
     saved = CloseConfig();
   }
   if (store_ != nullptr && !store_->EndSave(path_, saved, reason) && saved) {
-    errors_ << "vandrel: cannot store settings " << path_.string() << ": " << reason
+    errors_ << "vandrel: cannot save settings to " << path_.string() << ": " << reason
             << "; the stored file is left as it was\n";
     saved = false;
   }

@@ -10,8 +10,11 @@
 //                                       settings will not be kept
 //
 // Before main (preRun; the page waits for both before it offers the click):
-//   the ten sounds are fetched from beside the page into /vandrel, the program folder;
-//   the stored vandrel.cfg, if any, is read into /settings/vandrel, the settings folder.
+//   vandrel_sounds_fetch (no C++ calls it; the link line includes it) fetches the ten sounds
+//   from beside the page into /vandrel, the program folder;
+//   vandrelSettings.load reads the stored vandrel.cfg, if any, into /settings/vandrel, the
+//   settings folder; when it cannot, the game plays on the defaults, nothing is written, and
+//   Module.vandrelPage.notice says the settings will not be kept.
 //
 // Functions the C++ side calls (who calls it, and when):
 //   vandrel_settings_begin(path, reason, size)
@@ -157,8 +160,10 @@ mergeInto(LibraryManager.library, {
         // A transaction that ended without the answer read nothing, whatever it says.
         if (!read) throw new Error('the stored file did not come');
         if (read.entry === undefined) return null;
-        if (!read.entry || !(read.entry.contents instanceof Uint8Array)) throw new Error('the stored entry is not a file');
-        return read.entry.contents;
+        // Earlier pages stored the bytes as the file system held them, often as an Int8Array.
+        const contents = read.entry && read.entry.contents;
+        if (!ArrayBuffer.isView(contents)) throw new Error('the stored entry is not a file');
+        return new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
       });
     },
 

@@ -21,9 +21,9 @@
 //                                    clock (?manualclock)
 //   vandrel_test_probe_requested()   once the program has started: 1 for the probe (?probe)
 //   vandrel_test_attach(program, backend)
-//                                    once the program has started: the objects that keys(), the
-//                                    clock's functions read through the exported
-//                                    vandrel_test_* functions of test_hooks.cpp
+//                                    once the program has started: hands over the two objects,
+//                                    which keys() and the clock's functions pass to the
+//                                    vandrel_test_* functions test_hooks.cpp exports
 //   vandrel_test_probe_result(steps per s, p50 us, p99 us, max us, steps)
 //                                    the probe, when its measurement is over
 

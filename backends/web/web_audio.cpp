@@ -6,7 +6,6 @@
 #include "backends/web/web_glue.h"
 #include "toolkit/wav_header.h"
 
-
 namespace toolkit::web {
 
 class WebAudioDevice::Sound : public SoundData {

@@ -5,7 +5,6 @@
 #include "backends/web/web_glue.h"
 #include "toolkit/baked_text.h"
 
-
 namespace toolkit::web {
 
 WebBackend::WebBackend(std::string folder, WebClock::Mode clock_mode)

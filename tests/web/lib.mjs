@@ -145,7 +145,8 @@ export async function storedSettings(page) {
       const get = db.transaction(where.store).objectStore(where.store).get(where.key);
       get.onsuccess = () => {
         db.close();
-        resolve(get.result ? Array.from(get.result.contents) : null);
+        const contents = get.result && get.result.contents;
+        resolve(contents ? Array.from(new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength)) : null);
       };
       get.onerror = () => reject(String(get.error));
     };
@@ -153,9 +154,11 @@ export async function storedSettings(page) {
   return bytes && Buffer.from(bytes);
 }
 
-// Stores bytes as vandrel.cfg for page's site, as the page itself would.
-export async function storeSettings(page, bytes) {
-  await page.evaluate(([where, data]) => new Promise((resolve, reject) => {
+// Stores bytes as vandrel.cfg for page's site, as the page itself would; earlier: as the pages
+// before it did (Emscripten's IDBFS: the bytes as the file system held them, an Int8Array, and
+// an entry for the folder).
+export async function storeSettings(page, bytes, { earlier = false } = {}) {
+  await page.evaluate(([where, data, earlier]) => new Promise((resolve, reject) => {
     const request = indexedDB.open(where.database, where.version);
     request.onupgradeneeded = () => {
       const store = request.result.createObjectStore(where.store);
@@ -165,13 +168,15 @@ export async function storeSettings(page, bytes) {
     request.onsuccess = () => {
       const db = request.result;
       const transaction = db.transaction(where.store, 'readwrite');
-      transaction.objectStore(where.store).put(
-        { timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(data) }, where.key);
+      const store = transaction.objectStore(where.store);
+      const contents = earlier ? new Int8Array(new Uint8Array(data).buffer) : new Uint8Array(data);
+      store.put({ timestamp: new Date(), mode: 0o100666, contents }, where.key);
+      if (earlier) store.put({ timestamp: new Date(), mode: 0o40777 }, where.key.slice(0, where.key.lastIndexOf('/')));
       transaction.oncomplete = () => {
         db.close();
         resolve();
       };
       transaction.onabort = () => reject(String(transaction.error));
     };
-  }), [kSettingsStore, Array.from(bytes)]);
+  }), [kSettingsStore, Array.from(bytes), earlier]);
 }

@@ -12,7 +12,9 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { canvasPixels, launch, openPage, startGame, storedSettings, until } from './lib.mjs';
+import {
+  canvasPixels, launch, openPage, startGame, storedSettings, storeSettings, until,
+} from './lib.mjs';
 import { click, kForm8, move, openSpeedPanel, region, startMenuUp } from './panels.mjs';
 
 const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -131,6 +133,7 @@ describe('stored settings that cannot be read', () => {
   for (const c of [
     { name: 'the database fails to open', how: { open: 'fail-once' }, words: /storage could not be read/ },
     { name: 'the stored file fails to read', how: { get: 'fail-once' }, words: /storage could not be read/ },
+    { name: 'the database does not answer', how: { open: 'hang' }, words: /storage could not be read/ },
     { name: 'the browser is set to block site data', block: true, words: /storage could not be read/ },
     { name: 'the browser has no IndexedDB', how: { indexedDB: 'missing' }, words: /gives the page no storage/ },
     { name: 'IndexedDB is forbidden', how: { indexedDB: 'throws' }, words: /gives the page no storage/ },
@@ -251,6 +254,28 @@ describe("the player's saves", () => {
 
       assert.deepEqual(changes(defaults, await storedSettings(first)), { 128: 2, 256: 3 });
       assert.equal(await first.locator('#notice').isVisible(), false);
+    } finally {
+      await b.close();
+    }
+  });
+
+  test('settings stored by the earlier pages are read, and a save goes over them', async () => {
+    const b = await launch(site);
+    try {
+      let page = await started(b);
+      const earlier = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/settings/vandrel/vandrel.cfg'))));
+      earlier[0] = 5;
+      earlier[256] = 2;
+      await storeSettings(page, earlier, { earlier: true });
+
+      page = await started(b, (await openPage(b)).page);
+      const loaded = await page.evaluate(() => Array.from(Module.FS.readFile('/settings/vandrel/vandrel.cfg')));
+      assert.deepEqual(changes(earlier, Buffer.from(loaded)), {});
+      assert.equal(await page.locator('#notice').isVisible(), false);
+      await openSpeedPanel(page);
+      await click(page, kForm8.aiLeft);
+      assert.equal(await saveOnPanel(page), 'saved');
+      assert.deepEqual(changes(earlier, await storedSettings(page)), { 128: 2 });
     } finally {
       await b.close();
     }
