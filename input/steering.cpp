@@ -22,17 +22,14 @@ constexpr std::array<SlotTurn, 4> kSlotOrder{{
 
 }  // namespace
 
-void SteerPlayer(int p, const Steering& steering) {
-  if (!steering.runner.Enabled()) return;
-
+uint8_t HeldSlots(int p, const Steering& steering) {
   // A buffer of this poll's own, on the stack: nothing is allocated per step.
   toolkit::KeyboardState state;
   steering.keyboards.Poll(p, state);
-  // The pad joins the keys before any slot is tested, so every rule below holds for it alike.
   const uint8_t pad = steering.pads.Held(p);
 
   const KeyMod::KeyMap& keys = steering.settings.KeysOf(p);
-  uint8_t& direction = steering.round.PlayerOf(p).Direction;
+  uint8_t held = 0;
   for (const SlotTurn& turn : kSlotOrder) {
     const uint8_t entry = keys[turn.slot];
     // A slot whose entry is not a listed code has no key to test: it is never pressed. For a
@@ -40,14 +37,28 @@ void SteerPlayer(int p, const Steering& steering) {
     // only asked about keys that are down, which keeps a step cheap.
     const bool by_key = toolkit::IsKeyDown(state, entry) && steering.key_table.IsListed(entry);
     const bool by_pad = (pad & toolkit::NavBit(turn.pad)) != 0;
-    if (!by_key && !by_pad) continue;
-    if (direction == turn.direction) {
-      // Up is the last slot, so its "already going that way" has nothing left to skip.
-      return;
-    }
-    direction = turn.direction;
-    steering.turn_channels[p - 1]->PlaySound(sounds::kTurn);
+    if (by_key || by_pad) held |= SlotBit(turn.slot);
   }
+  return held;
+}
+
+int TurnBySlots(uint8_t held, uint8_t& direction) {
+  int turns = 0;
+  for (const SlotTurn& turn : kSlotOrder) {
+    if ((held & SlotBit(turn.slot)) == 0) continue;
+    // Up is the last slot, so its "already going that way" has nothing left to skip.
+    if (direction == turn.direction) break;
+    direction = turn.direction;
+    ++turns;
+  }
+  return turns;
+}
+
+void SteerPlayer(int p, const Steering& steering) {
+  if (!steering.runner.Enabled()) return;
+  // The pad joins the keys before any slot is tested, so every rule holds for it alike.
+  const int turns = TurnBySlots(HeldSlots(p, steering), steering.round.PlayerOf(p).Direction);
+  for (int i = 0; i < turns; ++i) steering.turn_channels[p - 1]->PlaySound(sounds::kTurn);
 }
 
 }  // namespace DIModule

@@ -25,6 +25,11 @@ class Timer {
 
   // Enabling an enabled timer changes nothing; the first tick comes one interval after enabling.
   void SetEnabled(bool enabled);
+  // Enables this timer in step with leader: its ticks fall due on the leader's schedule, right
+  // after the leader's own (ties go in creation order), even when the loop runs the leader's tick
+  // late. The first comes one interval after the leader's tick now running (or last run). Off,
+  // the leader gives no step to keep: this is SetEnabled(true).
+  void EnableAlongside(const Timer& leader);
   bool Enabled() const { return enabled_; }
   // A new interval on an enabled timer restarts its schedule from now. Below 1 ms counts as 1.
   void SetInterval(int interval_ms);

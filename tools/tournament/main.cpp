@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ struct Options {
   int max_steps = 200000;
   std::vector<std::pair<int, int>> pairings;
   std::string pictures;  // a folder for a picture of every round's end; empty: none
+  std::string replays;   // a folder for every round's replay file; empty: none
 };
 
 std::string Name(int level) {
@@ -82,6 +84,10 @@ bool Parse(int argc, char** argv, Options& options) {
       const char* v = value();
       if (!v) return false;
       options.pictures = v;
+    } else if (!std::strcmp(argv[i], "--replays")) {
+      const char* v = value();
+      if (!v) return false;
+      options.replays = v;
     } else {
       return false;
     }
@@ -97,12 +103,14 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: %s [--starts N] [--seed S] [--max-steps M] [--pair A,B ...] "
-                 "[--pictures DIR]\n"
+                 "[--pictures DIR] [--replays DIR]\n"
                  "  N random starts per pairing (default 100), each ridden twice with the seats\n"
                  "  swapped; S seeds the starts (default 1); a round stopped at M steps (default\n"
                  "  200000) is a draw; --pair picks pairings (B may be b, the baseline rider);\n"
                  "  the default is every pair of levels 1 to 5 and level 1 against the baseline;\n"
-                 "  --pictures saves the screen at the end of every round into DIR.\n",
+                 "  --pictures saves the screen at the end of every round into DIR;\n"
+                 "  --replays writes every round's replay file into DIR (not for rounds of the\n"
+                 "  baseline rider, which no replay rebuilds).\n",
                  argv[0]);
     return 2;
   }
@@ -122,12 +130,18 @@ int main(int argc, char** argv) {
         brains.push_back(MakeRider(swapped ? first : second));
         const tournament::RiderArena::Result r =
             arena.Ride(std::move(brains), seed, options.max_steps);
+        const std::string round_name = std::to_string(first) + "v" + std::to_string(second) +
+                                       "-" + std::to_string(start) + (swapped ? "b" : "a");
         if (!options.pictures.empty()) {
-          const std::string path = options.pictures + "/" + std::to_string(first) + "v" +
-                                   std::to_string(second) + "-" + std::to_string(start) +
-                                   (swapped ? "b" : "a") + "-won-by-" + std::to_string(r.winner) +
-                                   ".png";
-          arena.SavePicture(path);
+          arena.SavePicture(options.pictures + "/" + round_name + "-won-by-" +
+                            std::to_string(r.winner) + ".png");
+        }
+        if (!options.replays.empty() && !arena.LastReplay().empty()) {
+          const std::string path = options.replays + "/" + round_name + ".vrp";
+          std::ofstream file(path, std::ios::binary);
+          file.write(reinterpret_cast<const char*>(arena.LastReplay().data()),
+                     static_cast<std::streamsize>(arena.LastReplay().size()));
+          if (!file) std::fprintf(stderr, "cannot write %s\n", path.c_str());
         }
         ++tally.rounds;
         tally.capped += r.capped;
