@@ -1,79 +1,73 @@
 #include "game/round_history.h"
 
 #include <algorithm>
-#include <string>
 
 #include "game/round_interval.h"
 #include "game/round_playback.h"
 
-RoundHistory::RoundHistory(RoundParts parts, uint32_t checkpoint_every)
-    : parts_(parts), every_(std::max<uint32_t>(1, checkpoint_every)) {}
+RoundHistory::RoundHistory(RoundParts parts, Spacing spacing) : parts_(parts), spacing_(spacing) {
+  spacing_.recent_every = std::max<uint32_t>(1, spacing_.recent_every);
+  spacing_.older_every = std::max<uint32_t>(1, spacing_.older_every);
+}
 
 RoundHistory::~RoundHistory() { parts_.form1.Picture1.SetUndoJournal(nullptr); }
 
 void RoundHistory::Begin() {
   journal_.clear();
   checkpoints_.clear();
+  thinned_ = 0;
   parts_.form1.Picture1.SetUndoJournal(&journal_);
-  checkpoints_.emplace_back();
-  Save(checkpoints_.back());
+  Save();
 }
 
 void RoundHistory::Note() {
   if (checkpoints_.empty()) return;
   const uint32_t step = parts_.round.Steps;
-  if (step < checkpoints_.back().step + every_) return;
-  checkpoints_.emplace_back();
-  Save(checkpoints_.back());
+  if (step < checkpoints_.back().state.step() + spacing_.recent_every) return;
+  Save();
+  Thin();
+}
+
+void RoundHistory::Thin() {
+  const uint32_t now = parts_.round.Steps;
+  // The first checkpoint stays: the history goes back as far as it began.
+  if (thinned_ == 0) thinned_ = 1;
+  const uint32_t first = FirstStep();
+  const auto stretch = [&](size_t i) {
+    return (checkpoints_[i].state.step() - first) / spacing_.older_every;
+  };
+  // Of the old ones, the first of every older_every steps stays.
+  while (thinned_ < checkpoints_.size() &&
+         checkpoints_[thinned_].state.step() + spacing_.recent_steps < now) {
+    if (stretch(thinned_) != stretch(thinned_ - 1)) {
+      ++thinned_;
+    } else {
+      checkpoints_.erase(checkpoints_.begin() + static_cast<std::ptrdiff_t>(thinned_));
+    }
+  }
 }
 
 uint32_t RoundHistory::FirstStep() const {
-  return checkpoints_.empty() ? 0 : checkpoints_.front().step;
+  return checkpoints_.empty() ? 0 : checkpoints_.front().state.step();
 }
 
-void RoundHistory::Save(Checkpoint& checkpoint) const {
-  const Form1& form1 = parts_.form1;
-  checkpoint.step = parts_.round.Steps;
-  checkpoint.journal_mark = journal_.size();
-  checkpoint.model = parts_.round;
-  checkpoint.runner = form1.Runner.Enabled();
-  checkpoint.warten = form1.Warten.Enabled();
-  for (int p = 1; p <= 4; ++p)
-    checkpoint.rings[p - 1] = parts_.form1.CrashTimer(p).Enabled();
-  checkpoint.tape = parts_.cycle.step.tape().position();
-  parts_.riders.Remember(checkpoint.riders);
-}
-
-void RoundHistory::Restore(const Checkpoint& checkpoint) {
-  Form1& form1 = parts_.form1;
-  form1.Picture1.UndoTo(journal_, checkpoint.journal_mark);
-  parts_.round = checkpoint.model;
-  form1.Runner.SetEnabled(checkpoint.runner);
-  form1.Warten.SetEnabled(checkpoint.warten);
-  for (int p = 1; p <= 4; ++p) {
-    toolkit::Timer& ring = form1.CrashTimer(p);
-    if (!checkpoint.rings[p - 1]) {
-      ring.SetEnabled(false);
-    } else {
-      // A ring's frames keep to the steps' schedule, as when it started.
-      ring.EnableAlongside(form1.Runner);
-    }
-    const std::string score = std::to_string(parts_.round.PlayerOf(p).Score);
-    if (form1.ScoreLabel(p).Text() != score) form1.ScoreLabel(p).SetText(score);
-  }
-  parts_.cycle.step.tape().SetPosition(checkpoint.tape);
-  parts_.riders.Recall(checkpoint.riders);
+void RoundHistory::Save() {
+  checkpoints_.emplace_back();
+  checkpoints_.back().journal_mark = journal_.size();
+  checkpoints_.back().state.Save(parts_);
 }
 
 bool RoundHistory::RewindTo(uint32_t s) {
-  if (checkpoints_.empty() || s < checkpoints_.front().step || s > parts_.round.Steps)
-    return false;
+  if (checkpoints_.empty() || s < FirstStep() || s > parts_.round.Steps) return false;
   // The last checkpoint at or before s; the ones after it go with the journal they marked.
-  auto at = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), s,
-                             [](uint32_t step, const Checkpoint& c) { return step < c.step; });
+  auto at = std::upper_bound(
+      checkpoints_.begin(), checkpoints_.end(), s,
+      [](uint32_t step, const Checkpoint& c) { return step < c.state.step(); });
   --at;
-  Restore(*at);
+  parts_.form1.Picture1.UndoTo(journal_, at->journal_mark);
+  at->state.Restore(parts_);
   checkpoints_.erase(at + 1, checkpoints_.end());
+  thinned_ = std::min(thinned_, checkpoints_.size());
   RoundTape& tape = parts_.cycle.step.tape();
   // Back before the first step, the round's first step rides the same log again.
   if (parts_.round.Steps == 0) tape.TakenBack();

@@ -4,25 +4,30 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/computer_riders.h"
 #include "game/round_parts.h"
-#include "game/round_tape.h"
-#include "model/player.h"
+#include "game/round_snapshot.h"
 #include "toolkit/picture.h"
 
 // A round's past, kept so that the round can step back in time: every pixel change of the arena
-// in an undo journal, and a checkpoint of everything else every few steps (the players, the
-// rings and their timers, the computer riders' memory, the scores, the step count, the tape).
-// Going back to a step takes the arena back through the journal, the rest from the checkpoint at
-// or before it, and rides the steps between again, silently, with the inputs the log holds. The
-// fast finish keeps nothing of its own: it follows from Runner and who is still riding.
+// in an undo journal, and a snapshot of everything else (RoundSnapshot) now and then. Going back
+// to a step takes the arena back through the journal, the rest from the checkpoint at or before
+// it, and rides the steps between again, silently, with the inputs the log holds.
+//
+// Checkpoints stand close together over the last moments (where a late input sends a round
+// back) and far apart before (where a replay seeks): a snapshot with computer riders is some
+// 35 KB, a pixel change 8 bytes.
 //
 // Whoever steps the round tells the history at every step (Note); a round ridden again by
 // RoundPlayback or by RestepTo does.
 class RoundHistory {
  public:
-  // checkpoint_every: steps between two checkpoints (at least 1).
-  RoundHistory(RoundParts parts, uint32_t checkpoint_every);
+  struct Spacing {
+    uint32_t recent_every = 8;    // steps between checkpoints over the last recent_steps
+    uint32_t recent_steps = 400;  // two seconds at 5 ms a step
+    uint32_t older_every = 512;   // steps between the checkpoints kept from before
+  };
+
+  RoundHistory(RoundParts parts, Spacing spacing);
   ~RoundHistory();
   RoundHistory(const RoundHistory&) = delete;
   RoundHistory& operator=(const RoundHistory&) = delete;
@@ -46,21 +51,18 @@ class RoundHistory {
 
  private:
   struct Checkpoint {
-    uint32_t step = 0;
     size_t journal_mark = 0;
-    RoundModel model;
-    bool runner = false;
-    bool warten = false;
-    std::array<bool, 4> rings{};
-    RoundTape::Position tape;
-    ComputerRiders::Memory riders;
+    RoundSnapshot state;
   };
 
-  void Save(Checkpoint& checkpoint) const;
-  void Restore(const Checkpoint& checkpoint);
+  void Save();
+  // Drops the checkpoints that have grown old, but those on the older spacing.
+  void Thin();
 
   RoundParts parts_;
-  uint32_t every_;
+  Spacing spacing_;
+  // Checkpoints before this one are old and thinned already.
+  size_t thinned_ = 0;
   std::vector<toolkit::Picture::PixelUndo> journal_;
   std::vector<Checkpoint> checkpoints_;
 };

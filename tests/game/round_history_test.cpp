@@ -86,7 +86,10 @@ TEST(RoundHistoryTest, TakenBackToRandomStepsARoundRidesOnTheSame) {
     Replayer back_and_forth(/*sound=*/true);
     ASSERT_EQ(straight.Start(log), "");
     ASSERT_EQ(back_and_forth.Start(log), "");
-    RoundHistory history(back_and_forth.Parts(), 1 + random.Below(64));
+    const RoundHistory::Spacing spacing{static_cast<uint32_t>(1 + random.Below(16)),
+                                        static_cast<uint32_t>(random.Below(300)),
+                                        static_cast<uint32_t>(1 + random.Below(200))};
+    RoundHistory history(back_and_forth.Parts(), spacing);
     history.Begin();
     round_testing::RoundHarness& r = back_and_forth.r;
     while (straight.playback.StepsLeft()) {
@@ -129,7 +132,7 @@ TEST(RoundHistoryTest, StepsOutsideThePastKeptAreRefused) {
   Replayer replay;
   ASSERT_EQ(replay.Start(logs[0]), "");
   for (int i = 0; i < 20; ++i) replay.playback.Step();
-  RoundHistory history(replay.Parts(), 8);
+  RoundHistory history(replay.Parts(), {8, 16, 64});
   history.Begin();
   for (int i = 0; i < 30; ++i) {
     replay.playback.Step();
@@ -141,6 +144,24 @@ TEST(RoundHistoryTest, StepsOutsideThePastKeptAreRefused) {
   EXPECT_EQ(StateOf(replay), before);
   EXPECT_TRUE(history.RewindTo(20));
   EXPECT_EQ(replay.r.round.Steps, 20u);
+}
+
+// Checkpoints stand close over the recent steps and far apart before them, the first one kept.
+TEST(RoundHistoryTest, OldCheckpointsAreThinnedToTheOlderSpacing) {
+  const std::vector<RoundLog> logs = RandomLogs(1, 3000);
+  ASSERT_EQ(logs.size(), 1u);
+  ASSERT_GE(logs[0].steps, 1000u);
+  Replayer replay;
+  ASSERT_EQ(replay.Start(logs[0]), "");
+  RoundHistory history(replay.Parts(), {4, 100, 256});
+  history.Begin();
+  while (replay.r.round.Steps < 1000) {
+    replay.playback.Step();
+    history.Note();
+  }
+  // 0, 256, 512, 768 from before, and every fourth step of the last hundred.
+  EXPECT_EQ(history.Checkpoints(), 4u + 26u);
+  EXPECT_EQ(history.FirstStep(), 0u);
 }
 
 }  // namespace
