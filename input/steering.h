@@ -36,7 +36,21 @@ uint8_t HeldSlots(int p, const Steering& steering);
 // seeing the Direction the earlier ones left, and a held slot for the current Direction ends the
 // evaluation. Returns how many times the Direction changed: each change is a "TURN.WAV". There
 // is no guard against reversing: that is part of the game (docs/quirks.md).
-int TurnBySlots(uint8_t held, uint8_t& direction);
+inline int TurnBySlots(uint8_t held, uint8_t& direction) {
+  // The slots in the order they are tested, with the Direction each selects.
+  constexpr int kSlots[4] = {KeyMod::kSlotRight, KeyMod::kSlotDown, KeyMod::kSlotLeft,
+                             KeyMod::kSlotUp};
+  constexpr uint8_t kDirections[4] = {kRight, kDown, kLeft, kUp};
+  int turns = 0;
+  for (int i = 0; held != 0 && i < 4; ++i) {
+    if ((held & SlotBit(kSlots[i])) == 0) continue;
+    // Up is the last slot, so its "already going that way" has nothing left to skip.
+    if (direction == kDirections[i]) break;
+    direction = kDirections[i];
+    ++turns;
+  }
+  return turns;
+}
 
 // Turns player p (1 to 4) by what it holds (HeldSlots, then TurnBySlots), with "TURN.WAV" on its
 // TurnChannel for each change; only while a round runs.

@@ -16,6 +16,12 @@ void Picture::Clear() {
   Invalidate();
 }
 
+void Picture::PutNoted(uint32_t index, Color c) {
+  Color& pixel = pixels_[index];
+  if (pixel != c) journal_->push_back({index, pixel});
+  pixel = c;
+}
+
 void Picture::UndoTo(std::vector<PixelUndo>& journal, size_t mark) {
   if (mark >= journal.size()) return;
   for (size_t i = journal.size(); i > mark; --i) {

@@ -57,10 +57,14 @@ class Picture : public Control {
     if (InField(x, y)) PutAt(static_cast<uint32_t>(y * FieldWidth() + x), c);
   }
   void PutAt(uint32_t index, Color c) {
-    Color& pixel = pixels_[index];
-    if (journal_ != nullptr && pixel != c) journal_->push_back({index, pixel});
-    pixel = c;
+    if (journal_ != nullptr) {
+      PutNoted(index, c);
+    } else {
+      pixels_[index] = c;
+    }
   }
+  // Out of the way of the common case, a picture without a journal.
+  void PutNoted(uint32_t index, Color c);
 
   std::vector<Color> pixels_;
   std::vector<PixelUndo>* journal_ = nullptr;
