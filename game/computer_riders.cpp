@@ -1,5 +1,7 @@
 #include "game/computer_riders.h"
 
+#include <typeinfo>
+
 #include "ai/level_rider.h"
 
 namespace {
@@ -74,12 +76,15 @@ void ComputerRiders::Remember(Memory& memory) const {
     memory.perception.emplace(perception_);
   }
   for (size_t i = 0; i < brains_.size(); ++i) {
-    if (brains_[i] == nullptr) {
+    const ai::Brain* brain = brains_[i].get();
+    ai::Brain* kept = memory.brains[i].get();
+    if (brain == nullptr) {
       memory.brains[i].reset();
-    } else if (memory.brains[i] == nullptr) {
-      memory.brains[i] = brains_[i]->Clone();
+    } else if (kept == nullptr || typeid(*kept) != typeid(*brain)) {
+      // A seat taken by another kind of brain since: a copy of the new one.
+      memory.brains[i] = brain->Clone();
     } else {
-      memory.brains[i]->Recall(*brains_[i]);
+      kept->Recall(*brain);
     }
   }
 }

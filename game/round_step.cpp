@@ -85,7 +85,7 @@ void RoundStep::StepRound() {
   // The round's own count says which step this is; the loop sound's flag only says whether the
   // sound runs, and whatever stops the sound leaves the riders' memory alone.
   const bool first_step = round_.Steps == 0;
-  if (first_step && tape_.BeginsNewLog()) {
+  if (first_step && tape_.NewLogAtFirstStep()) {
     std::string problem;
     const RoundLog head = LogHead(problem);
     tape_.Record(head, std::move(problem));

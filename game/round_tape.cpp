@@ -11,6 +11,7 @@ void RoundTape::Record(const RoundLog& head, std::string problem) {
   position_ = {};
   live_ = true;
   taken_back_ = false;
+  playback_pending_ = false;
 }
 
 void RoundTape::PlayBack(const RoundLog& log) {
@@ -19,6 +20,13 @@ void RoundTape::PlayBack(const RoundLog& log) {
   position_ = {};
   live_ = false;
   taken_back_ = false;
+  playback_pending_ = true;
+}
+
+bool RoundTape::NewLogAtFirstStep() {
+  const bool rides_a_log = taken_back_ || playback_pending_;
+  playback_pending_ = false;
+  return !rides_a_log;
 }
 
 void RoundTape::BeginStep(uint32_t s) {

@@ -23,7 +23,8 @@ class RoundTape {
   // with and how it stands (head, its changes empty). problem: why the round cannot be ridden
   // again from its log, empty when it can.
   void Record(const RoundLog& head, std::string problem);
-  // A round ridden again from its log: the keys and pads are never read.
+  // The next round rides this log again: the keys and pads are not read until a round after it
+  // begins a log of its own.
   void PlayBack(const RoundLog& log);
 
   // Whether the keys and pads are read past the log's end.
@@ -32,9 +33,9 @@ class RoundTape {
   // they are read again from the first step past the log.
   void SetLive(bool live) { live_ = live; }
 
-  // Whether the first step of a round begins a new log: live, unless the round has just been
-  // taken back to before its first step and rides its logged steps again.
-  bool BeginsNewLog() const { return live_ && !taken_back_; }
+  // At the first step of a round: whether it begins a new log (to Record), or rides one already,
+  // the log given to PlayBack or its own after being taken back to before its first step.
+  bool NewLogAtFirstStep();
   // The round was taken back in time: it rides its log again from where it stands.
   void TakenBack() { taken_back_ = true; }
 
@@ -70,4 +71,5 @@ class RoundTape {
   Position position_;
   bool live_ = true;
   bool taken_back_ = false;
+  bool playback_pending_ = false;
 };

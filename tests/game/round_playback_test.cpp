@@ -111,4 +111,37 @@ TEST(RoundPlaybackTest, RandomRoundsRecordedLiveRideAgainToTheSameEnd) {
   EXPECT_GT(ended, kRounds / 4);
 }
 
+// A program that rode a round again plays the next round live: the keys steer again, and the
+// round keeps a log of its own.
+TEST(RoundPlaybackTest, AfterARoundRiddenAgainTheNextRoundIsPlayedAndLoggedLive) {
+  replay_testing::Replayer replay;
+  round_testing::RoundHarness& r = replay.r;
+  const RoundTape& tape = r.program.round_cycle.step.tape();
+  const auto play_a_round = [&] {
+    r.ChooseGame(2);
+    r.StartRound();
+    r.RunSteps(5);
+    r.Hold(200);  // player 1 up, in step 6
+    r.RunSteps(1);
+    r.Release(200);
+  };
+  play_a_round();
+  r.RunRoundToEnd();
+  r.RunSteps(20);
+  const RoundLog played = tape.log();
+  ASSERT_EQ(played.changes.size(), 2u);
+
+  ASSERT_EQ(replay.Start(played), "");
+  replay.playback.PlayToEnd();
+  EXPECT_FALSE(tape.Live());
+
+  play_a_round();
+  EXPECT_EQ(r.round.PlayerOf(1).Direction, kUp);
+  EXPECT_TRUE(tape.Live());
+  EXPECT_EQ(tape.log().steps, 6u);
+  ASSERT_EQ(tape.log().changes.size(), 1u);
+  EXPECT_EQ(tape.log().changes[0],
+            (RoundLog::HeldChange{6, 1, DIModule::SlotBit(KeyMod::kSlotUp)}));
+}
+
 }  // namespace
