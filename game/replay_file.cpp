@@ -23,9 +23,13 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
   return crc ^ 0xFFFFFFFFu;
 }
 
-// A change's step (as the gap from the one before), player and held slots in one number.
-constexpr int kPlayerShift = 4;
-constexpr int kStepShift = 6;
+// The log's changes are kept as toggles: one per slot that a change presses or lets go, each one
+// number holding the gap in steps from the toggle before, the player and the slot. A press or a
+// release within 7 steps of the last toggle is one byte.
+constexpr int kPlayerShift = 2;
+constexpr int kStepShift = 4;
+// Four players may toggle four slots each in one step.
+constexpr uint64_t kMostTogglesAStep = 16;
 
 class Writer {
  public:
@@ -114,25 +118,38 @@ bool ReadRider(Reader& in, RoundLog::RiderStart& rider) {
 
 bool ReadChanges(Reader& in, RoundLog& log) {
   uint32_t count = 0;
-  if (!in.Varint(log.steps, "the step count") || !in.Varint(count, "the change count"))
+  if (!in.Varint(log.steps, "the step count") || !in.Varint(count, "the toggle count"))
     return false;
   if (log.steps > kMaxLoggedSteps)
     return in.Fail("a round of " + std::to_string(log.steps) + " steps, more than any can have");
-  // A player's slots change once a step at most, and each change takes a byte at least.
-  if (count > 4ull * log.steps)
-    return in.Fail(std::to_string(count) + " changes cannot be in this file of " +
+  if (count > kMostTogglesAStep * log.steps)
+    return in.Fail(std::to_string(count) + " toggles cannot be in a round of " +
                    std::to_string(log.steps) + " steps");
-  if (count > in.Left()) return in.Fail("the file ends early, in the changes");
-  log.changes.resize(count);
+  // Each toggle takes a byte at least: the count is checked before anything is made for it.
+  if (count > in.Left()) return in.Fail("the file ends early, in the toggles");
+  std::array<uint8_t, 4> held{};
   uint64_t step = 0;
-  for (RoundLog::HeldChange& change : log.changes) {
+  int last_player = -1, last_slot = -1;
+  for (uint32_t i = 0; i < count; ++i) {
     uint32_t word = 0;
-    if (!in.Varint(word, "the changes")) return false;
-    step += word >> kStepShift;
-    if (step > log.steps) return in.Fail("a change after the last step");
-    change.step = static_cast<uint32_t>(step);
-    change.player = static_cast<uint8_t>(1 + ((word >> kPlayerShift) & 3));
-    change.held = static_cast<uint8_t>(word & 0x0F);
+    if (!in.Varint(word, "the toggles")) return false;
+    const uint32_t gap = word >> kStepShift;
+    const int player = static_cast<int>((word >> kPlayerShift) & 3);
+    const int slot = static_cast<int>(word & 3);
+    step += gap;
+    if (step < 1 || step > log.steps) return in.Fail("a toggle outside the steps played");
+    // One order for the toggles of a step: by player, then slot; so every log has one spelling.
+    if (gap == 0 && (player < last_player || (player == last_player && slot <= last_slot)))
+      return in.Fail("toggles out of order");
+    held[player] ^= static_cast<uint8_t>(1u << slot);
+    if (gap == 0 && player == last_player) {
+      log.changes.back().held = held[player];
+    } else {
+      log.changes.push_back({static_cast<uint32_t>(step), static_cast<uint8_t>(player + 1),
+                             held[player]});
+    }
+    last_player = player;
+    last_slot = slot;
   }
   return true;
 }
@@ -159,14 +176,24 @@ std::vector<uint8_t> Encode(const RoundLog& log) {
     out.Fixed(static_cast<uint16_t>(rider.score), 2);
   }
   out.Varint(log.steps);
-  out.Varint(log.changes.size());
+  // Each change as the slots it toggles.
+  std::array<uint8_t, 4> held{};
+  std::vector<uint64_t> toggles;
   uint32_t step = 0;
   for (const RoundLog::HeldChange& change : log.changes) {
-    const uint64_t gap = change.step - step;
-    step = change.step;
-    out.Varint(gap << kStepShift | static_cast<uint64_t>((change.player - 1) & 3) << kPlayerShift |
-               (change.held & 0x0F));
+    const int player = (change.player - 1) & 3;
+    const uint8_t toggled = (held[player] ^ change.held) & 0x0F;
+    held[player] = change.held & 0x0F;
+    for (int slot = 0; slot < 4; ++slot) {
+      if ((toggled & (1u << slot)) == 0) continue;
+      const uint64_t gap = change.step - step;
+      step = change.step;
+      toggles.push_back(gap << kStepShift | static_cast<uint64_t>(player) << kPlayerShift |
+                        static_cast<uint64_t>(slot));
+    }
   }
+  out.Varint(toggles.size());
+  for (uint64_t toggle : toggles) out.Varint(toggle);
   out.Fixed(log.final_hash, 8);
   out.Fixed(Crc32(out.bytes()), 4);
   return std::move(out.bytes());

@@ -1,5 +1,7 @@
 #include "game/round_log.h"
 
+#include <array>
+
 #include "model/player.h"
 
 namespace {
@@ -41,6 +43,7 @@ std::string CheckLog(const RoundLog& log) {
   }
   if (log.steps > kMaxLoggedSteps) return Out("number of steps", log.steps);
   const RoundLog::HeldChange* last = nullptr;
+  std::array<uint8_t, 4> held{};
   for (const RoundLog::HeldChange& change : log.changes) {
     const std::string at = "the change at step " + std::to_string(change.step) + ": ";
     if (change.step < 1 || change.step > log.steps) return at + Out("step", change.step);
@@ -51,6 +54,8 @@ std::string CheckLog(const RoundLog& log) {
     if (last != nullptr && (change.step < last->step ||
                             (change.step == last->step && change.player <= last->player)))
       return at + "out of order";
+    if (change.held == held[change.player - 1]) return at + "nothing changes";
+    held[change.player - 1] = change.held;
     last = &change;
   }
   return "";

@@ -47,12 +47,12 @@ TEST(ReplayFileTest, ALogThroughTheFileAndBackIsTheSameLog) {
     EXPECT_EQ(*decoded.log, log);
     EXPECT_EQ(replay_file::Encode(*decoded.log), bytes) << "one spelling for every log";
   }
-  // A press and release two steps apart takes two bytes each.
+  // A press 100 steps after the last toggle takes two bytes, its release two steps later one.
   RoundLog small = SampleLog();
   small.changes = {{100, 1, 0x01}, {102, 1, 0}};
   RoundLog smaller = small;
   smaller.changes.clear();
-  EXPECT_EQ(replay_file::Encode(small).size() - replay_file::Encode(smaller).size(), 4u);
+  EXPECT_EQ(replay_file::Encode(small).size() - replay_file::Encode(smaller).size(), 3u);
 }
 
 TEST(ReplayFileTest, AFileCutShortAnywhereIsRefused) {
@@ -133,7 +133,8 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithTheirReason) {
       {"two changes of one player in a step",
        encoded([](RoundLog& l) { l.changes[1] = {1, 1, 2}; }), "out of order"},
       {"a change after the last step",
-       encoded([](RoundLog& l) { l.changes.push_back({70001, 1, 1}); }), "after the last step"},
+       encoded([](RoundLog& l) { l.changes.push_back({70001, 1, 1}); }),
+       "outside the steps played"},
       {"more steps than any round", encoded([](RoundLog& l) { l.steps = kMaxLoggedSteps + 1; }),
        "more than any can have"},
   };
@@ -144,20 +145,30 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithTheirReason) {
   }
 }
 
+// A change must change something: the tape never writes one that does not.
+TEST(ReplayFileTest, ALogWhoseChangeHoldsWhatWasHeldIsNoRoundsLog) {
+  RoundLog log = SampleLog();
+  EXPECT_EQ(CheckLog(log), "");
+  log.changes.push_back({69999, 2, 0x04});
+  EXPECT_NE(CheckLog(log).find("nothing changes"), std::string::npos) << CheckLog(log);
+  log.changes.back() = {69999, 2, 0};
+  EXPECT_EQ(CheckLog(log), "");
+}
+
 // A count that claims more than the file could hold is refused before anything is allocated
 // for it; so is a number spelt with more bytes than it needs.
 TEST(ReplayFileTest, CountsAndNumbersAreCheckedBeforeTheyAreBelieved) {
   RoundLog log = SampleLog();
   log.changes.clear();
   std::vector<uint8_t> bytes = replay_file::Encode(log);
-  // The change count is the byte before the final hash and the checksum; the step count (70000)
+  // The toggle count is the byte before the final hash and the checksum; the step count (70000)
   // takes the three before it.
   const size_t count_at = bytes.size() - 12 - 1;
   ASSERT_EQ(bytes[count_at], 0);
   std::vector<uint8_t> huge(bytes.begin(), bytes.begin() + static_cast<long>(count_at));
-  for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) huge.push_back(b);  // 4294967295 changes
+  for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) huge.push_back(b);  // 4294967295 toggles
   huge.insert(huge.end(), bytes.end() - 12, bytes.end());
-  EXPECT_NE(Refusal(huge).find("changes cannot be in this file"), std::string::npos)
+  EXPECT_NE(Refusal(huge).find("toggles cannot be in a round"), std::string::npos)
       << Refusal(huge);
 
   std::vector<uint8_t> overlong(bytes.begin(), bytes.begin() + static_cast<long>(count_at));
