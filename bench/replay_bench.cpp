@@ -166,8 +166,12 @@ void BM_ReplayBytesPerMinute(benchmark::State& state) {
   // The same rounds at the default 12 ms a step last 2.4 times as long.
   state.counters["bytes_per_min_at_12ms"] = bytes / (minutes * 12 / kStepMs);
 }
-BENCHMARK(BM_ReplayBytesPerMinute)->Arg(1)->Arg(50)->Arg(70)->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_ReplayBytesPerMinute)
+    ->Arg(1)
+    ->Arg(50)
+    ->Arg(70)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void Restep(benchmark::State& state, const RoundLog& log) {
   Rig rig;
@@ -189,9 +193,7 @@ void Restep(benchmark::State& state, const RoundLog& log) {
 void BM_RestepFourKeyboardRiders(benchmark::State& state) { Restep(state, FourAtTheKeyboard()); }
 BENCHMARK(BM_RestepFourKeyboardRiders);
 
-void BM_RestepThreeLevel1Riders(benchmark::State& state) {
-  Restep(state, ThreeComputerRiders());
-}
+void BM_RestepThreeLevel1Riders(benchmark::State& state) { Restep(state, ThreeComputerRiders()); }
 BENCHMARK(BM_RestepThreeLevel1Riders);
 
 // A whole file as --verify-replay takes it: read, ridden to its end, its rings run out, hashed.

@@ -145,8 +145,8 @@ bool ReadChanges(Reader& in, RoundLog& log) {
     if (gap == 0 && player == last_player) {
       log.changes.back().held = held[player];
     } else {
-      log.changes.push_back({static_cast<uint32_t>(step), static_cast<uint8_t>(player + 1),
-                             held[player]});
+      log.changes.push_back(
+          {static_cast<uint32_t>(step), static_cast<uint8_t>(player + 1), held[player]});
     }
     last_player = player;
     last_slot = slot;
@@ -205,8 +205,7 @@ Decoded Decode(std::span<const uint8_t> bytes) {
     result.error = std::move(error);
     return result;
   };
-  if (bytes.size() < kMagic.size() ||
-      !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
+  if (bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
     return refuse("not a Vandrel replay (it does not start with \"VRPL\")");
   Reader in(bytes, kMagic.size());
   uint8_t version = 0;
@@ -220,8 +219,7 @@ Decoded Decode(std::span<const uint8_t> bytes) {
   uint8_t speed = 0, arena = 0;
   if (!in.Byte(speed, "the settings") || !in.Byte(log.ai_level, "the settings") ||
       !in.Byte(log.computer_riders, "the settings") || !in.Byte(log.game_mode, "the settings") ||
-      !in.Byte(log.player_count, "the settings") ||
-      !in.Byte(log.keyboard_riders, "the settings"))
+      !in.Byte(log.player_count, "the settings") || !in.Byte(log.keyboard_riders, "the settings"))
     return refuse(in.error());
   log.speed_interval_ms = speed;
   for (uint8_t& level : log.rider_levels)

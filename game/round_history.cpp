@@ -60,9 +60,9 @@ void RoundHistory::Save() {
 bool RoundHistory::RewindTo(uint32_t s) {
   if (checkpoints_.empty() || s < FirstStep() || s > parts_.round.Steps) return false;
   // The last checkpoint at or before s; the ones after it go with the journal they marked.
-  auto at = std::upper_bound(
-      checkpoints_.begin(), checkpoints_.end(), s,
-      [](uint32_t step, const Checkpoint& c) { return step < c.state.step(); });
+  auto at =
+      std::upper_bound(checkpoints_.begin(), checkpoints_.end(), s,
+                       [](uint32_t step, const Checkpoint& c) { return step < c.state.step(); });
   --at;
   parts_.form1.Picture1.UndoTo(journal_, at->journal_mark);
   at->state.Restore(parts_);

@@ -28,7 +28,8 @@ std::string CheckRider(const RoundLog& log, int p) {
 std::string CheckLog(const RoundLog& log) {
   if (log.speed_interval_ms < kMinSpeedInterval || log.speed_interval_ms > kMaxSpeedInterval)
     return Out("speed", log.speed_interval_ms);
-  if (log.ai_level < kMinAiLevel || log.ai_level > kMaxAiLevel) return Out("A.I. level", log.ai_level);
+  if (log.ai_level < kMinAiLevel || log.ai_level > kMaxAiLevel)
+    return Out("A.I. level", log.ai_level);
   if (log.computer_riders > kMaxComputerRiders)
     return Out("number of computer riders", log.computer_riders);
   if (log.game_mode != SinglePlayer && log.game_mode != MultiPlayer)
@@ -51,8 +52,8 @@ std::string CheckLog(const RoundLog& log) {
     if (change.held > 0x0F) return at + Out("held slots", change.held);
     if (log.rider_levels[change.player - 1] != 0)
       return at + "player " + std::to_string(change.player) + " rides by computer";
-    if (last != nullptr && (change.step < last->step ||
-                            (change.step == last->step && change.player <= last->player)))
+    if (last != nullptr &&
+        (change.step < last->step || (change.step == last->step && change.player <= last->player)))
       return at + "out of order";
     if (change.held == held[change.player - 1]) return at + "nothing changes";
     held[change.player - 1] = change.held;

@@ -49,8 +49,7 @@ std::string RoundPlayback::Start(const RoundLog& log) {
 }
 
 bool RoundPlayback::StepsLeft() const {
-  return parts_.form1.Runner.Enabled() &&
-         parts_.round.Steps < parts_.cycle.step.tape().log().steps;
+  return parts_.form1.Runner.Enabled() && parts_.round.Steps < parts_.cycle.step.tape().log().steps;
 }
 
 void StopWhereTheLogEnds(const RoundParts& parts) {

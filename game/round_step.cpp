@@ -105,7 +105,8 @@ void RoundStep::StepRound() {
   for (int p = 1; p <= 4; ++p) {
     if (!round_.PlayerOf(p).Alive) continue;
     if (riders_.Rides(p)) {
-      if (riders_.SteerPlayer(p) && !quiet) steering_.turn_channels[p - 1]->PlaySound(sounds::kTurn);
+      if (riders_.SteerPlayer(p) && !quiet)
+        steering_.turn_channels[p - 1]->PlaySound(sounds::kTurn);
     } else {
       SteerByKeys(p, step);
     }

@@ -128,12 +128,17 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithTheirReason) {
       {"no start direction", encoded([](RoundLog& l) { l.riders[1].direction = 0; }),
        "start direction 0"},
       {"a negative score", encoded([](RoundLog& l) { l.riders[1].score = -1; }), "score -1"},
-      {"a held change for a computer rider",
-       encoded([](RoundLog& l) { l.changes.push_back({69999, 3, 1}); }), "rides by computer"},
-      {"two changes of one player in a step",
-       encoded([](RoundLog& l) { l.changes[1] = {1, 1, 2}; }), "out of order"},
-      {"a change after the last step",
-       encoded([](RoundLog& l) { l.changes.push_back({70001, 1, 1}); }),
+      {"a held change for a computer rider", encoded([](RoundLog& l) {
+         l.changes.push_back({69999, 3, 1});
+       }),
+       "rides by computer"},
+      {"two changes of one player in a step", encoded([](RoundLog& l) {
+         l.changes[1] = {1, 1, 2};
+       }),
+       "out of order"},
+      {"a change after the last step", encoded([](RoundLog& l) {
+         l.changes.push_back({70001, 1, 1});
+       }),
        "outside the steps played"},
       {"more steps than any round", encoded([](RoundLog& l) { l.steps = kMaxLoggedSteps + 1; }),
        "more than any can have"},
@@ -168,8 +173,7 @@ TEST(ReplayFileTest, CountsAndNumbersAreCheckedBeforeTheyAreBelieved) {
   std::vector<uint8_t> huge(bytes.begin(), bytes.begin() + static_cast<long>(count_at));
   for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) huge.push_back(b);  // 4294967295 toggles
   huge.insert(huge.end(), bytes.end() - 12, bytes.end());
-  EXPECT_NE(Refusal(huge).find("toggles cannot be in a round"), std::string::npos)
-      << Refusal(huge);
+  EXPECT_NE(Refusal(huge).find("toggles cannot be in a round"), std::string::npos) << Refusal(huge);
 
   std::vector<uint8_t> overlong(bytes.begin(), bytes.begin() + static_cast<long>(count_at));
   overlong.push_back(0x80);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "backends/headless/headless_audio.h"
+#include "game/round_fixture.h"
 #include "game/round_hash.h"
 #include "game/round_log.h"
 #include "game/round_playback.h"
-#include "game/round_fixture.h"
 
 namespace replay_testing {
 

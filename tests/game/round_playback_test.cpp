@@ -87,8 +87,7 @@ TEST(RoundPlaybackTest, RandomRoundsRecordedLiveRideAgainToTheSameEnd) {
     };
     // Now and then the game's own start from the four corners, else a random one.
     const uint64_t seed = round % 10 == 0 ? 0 : random.Next() | 1;
-    const tournament::RiderArena::Result result =
-        arena.Ride(std::move(brains), seed, kStepCap);
+    const tournament::RiderArena::Result result = arena.Ride(std::move(brains), seed, kStepCap);
     computer_rounds += keyboard < riders;
     keyboard_rounds += keyboard > 0;
     (result.capped ? capped : ended) += 1;

@@ -161,8 +161,8 @@ TEST(Timer, ATimerEnabledAlongsideItsLeaderKeepsInStepWhenTheLoopIsLate) {
     const char* what;
     uint64_t lateness_ms;  // how late the loop wakes for the leader's first tick
   };
-  for (const Case& c : {Case{"on time", 0}, Case{"a little late", 4},
-                        Case{"later than an interval", 15}}) {
+  for (const Case& c :
+       {Case{"on time", 0}, Case{"a little late", 4}, Case{"later than an interval", 15}}) {
     SCOPED_TRACE(c.what);
     for (bool alongside : {true, false}) {
       ManualClock clock;

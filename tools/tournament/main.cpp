@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
         brains.push_back(MakeRider(swapped ? first : second));
         const tournament::RiderArena::Result r =
             arena.Ride(std::move(brains), seed, options.max_steps);
-        const std::string round_name = std::to_string(first) + "v" + std::to_string(second) +
-                                       "-" + std::to_string(start) + (swapped ? "b" : "a");
+        const std::string round_name = std::to_string(first) + "v" + std::to_string(second) + "-" +
+                                       std::to_string(start) + (swapped ? "b" : "a");
         if (!options.pictures.empty()) {
           arena.SavePicture(options.pictures + "/" + round_name + "-won-by-" +
                             std::to_string(r.winner) + ".png");
