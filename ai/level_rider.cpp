@@ -36,6 +36,14 @@ uint64_t SlipSeed(int step, int player, int level) {
 
 LevelRider::LevelRider(int level) : level_(level), traits_(TraitsOf(level)) {}
 
+std::unique_ptr<Brain> LevelRider::Clone() const { return std::make_unique<LevelRider>(*this); }
+
+void LevelRider::Recall(const Brain& from) {
+  // Every member but the scratch space is what the rider knows: copied whole, so nothing it
+  // learns is ever left behind.
+  *this = dynamic_cast<const LevelRider&>(from);
+}
+
 void LevelRider::NewRound() {
   scores_.fill(kNoScore);
   planned_ = false;

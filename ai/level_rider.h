@@ -25,6 +25,9 @@ class LevelRider : public Brain {
 
   void NewRound() override;
   uint8_t Decide(const Perception& seen, const Self& self) override;
+  std::unique_ptr<Brain> Clone() const override;
+  void Recall(const Brain& from) override;
+  int Level() const override { return level_; }
 
  private:
   static constexpr int kNoScore = std::numeric_limits<int>::min() / 2;
@@ -53,9 +56,10 @@ class LevelRider : public Brain {
 
   int level_;
   LevelTraits traits_;
-  LocalSpace space_;
-  Territory territory_;
-  RegionShares shares_;
+  // Searches start afresh at every use: not part of what the rider knows.
+  Scratch<LocalSpace> space_;
+  Scratch<Territory> territory_;
+  Scratch<RegionShares> shares_;
   // The last plan: its score for each heading (kNoScore where none), or alone when nobody else
   // can reach this rider.
   std::array<int, 5> scores_{};

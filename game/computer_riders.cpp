@@ -1,5 +1,7 @@
 #include "game/computer_riders.h"
 
+#include <typeinfo>
+
 #include "ai/level_rider.h"
 #include "model/sounds.h"
 
@@ -20,9 +22,8 @@ static_assert(SameCode(ai::kRight, kRight) && SameCode(ai::kDown, kDown) &&
 
 }  // namespace
 
-ComputerRiders::ComputerRiders(Form1& form1, RoundModel& round,
-                               std::array<toolkit::SoundChannel*, 4> turn_channels)
-    : form1_(form1), round_(round), turn_channels_(turn_channels), perception_(TrailColors()) {}
+ComputerRiders::ComputerRiders(Form1& form1, RoundModel& round)
+    : form1_(form1), round_(round), perception_(TrailColors()) {}
 
 void ComputerRiders::SeatLevel(int level) {
   for (int p = 1; p <= 4; ++p)
@@ -35,6 +36,10 @@ void ComputerRiders::Seat(int player, std::unique_ptr<ai::Brain> brain) {
 
 bool ComputerRiders::Rides(int player) const {
   return round_.ByComputer(player) && brains_[player - 1] != nullptr;
+}
+
+int ComputerRiders::LevelOf(int player) const {
+  return Rides(player) ? brains_[player - 1]->Level() : 0;
 }
 
 bool ComputerRiders::AnyoneRiding() const {
@@ -55,12 +60,38 @@ void ComputerRiders::SeeArena(bool first_step) {
       ai::PixelView(picture.pixels().data(), picture.FieldWidth(), picture.FieldHeight()));
 }
 
-void ComputerRiders::SteerPlayer(int player) {
-  if (!form1_.Runner.Enabled() || !Rides(player)) return;
+bool ComputerRiders::SteerPlayer(int player) {
+  if (!form1_.Runner.Enabled() || !Rides(player)) return false;
   Player& rider = round_.PlayerOf(player);
   const uint8_t heading = brains_[player - 1]->Decide(
       perception_, ai::Self{player, {rider.x, rider.y}, rider.Direction});
-  if (heading == rider.Direction) return;
+  if (heading == rider.Direction) return false;
   rider.Direction = heading;
-  turn_channels_[player - 1]->PlaySound(sounds::kTurn);
+  return true;
+}
+
+void ComputerRiders::Remember(Memory& memory) const {
+  if (memory.perception) {
+    *memory.perception = perception_;
+  } else {
+    memory.perception.emplace(perception_);
+  }
+  for (size_t i = 0; i < brains_.size(); ++i) {
+    const ai::Brain* brain = brains_[i].get();
+    ai::Brain* kept = memory.brains[i].get();
+    if (brain == nullptr) {
+      memory.brains[i].reset();
+    } else if (kept == nullptr || typeid(*kept) != typeid(*brain)) {
+      // A seat taken by another kind of brain since: a copy of the new one.
+      memory.brains[i] = brain->Clone();
+    } else {
+      kept->Recall(*brain);
+    }
+  }
+}
+
+void ComputerRiders::Recall(const Memory& memory) {
+  if (memory.perception) perception_ = *memory.perception;
+  for (size_t i = 0; i < brains_.size(); ++i)
+    if (brains_[i] != nullptr && memory.brains[i] != nullptr) brains_[i]->Recall(*memory.brains[i]);
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "game/round_interval.h"
+
 bool FastFinish::On() const {
   if (speed_up <= 1 || !form1_.Runner.Enabled()) return false;
   bool computer_riders = false;
@@ -15,24 +17,6 @@ bool FastFinish::On() const {
   return computer_riders;
 }
 
-namespace {
-
-std::array<bool, 4> RingsGrowing(Form1& form1) {
-  std::array<bool, 4> growing{};
-  for (int p = 1; p <= 4; ++p) growing[p - 1] = form1.CrashTimer(p).Enabled();
-  return growing;
-}
-
-// The frames that the crash timers would tick right after this interval's step.
-void RingFrames(Form1& form1, const std::array<bool, 4>& growing) {
-  for (int p = 1; p <= 4; ++p) {
-    toolkit::Timer& timer = form1.CrashTimer(p);
-    if (growing[p - 1] && timer.Enabled() && timer.on_tick) timer.on_tick();
-  }
-}
-
-}  // namespace
-
 void FastFinish::RunnerTick(const std::function<void()>& step_round) {
   if (!On()) {
     const std::array<bool, 4> growing = RingsGrowing(form1_);
@@ -42,11 +26,7 @@ void FastFinish::RunnerTick(const std::function<void()>& step_round) {
     if (On()) RingFrames(form1_, growing);
     return;
   }
-  for (int i = 0; i < speed_up; ++i) {
-    const std::array<bool, 4> growing = RingsGrowing(form1_);
-    if (form1_.Runner.Enabled()) step_round();
-    RingFrames(form1_, growing);
-  }
+  for (int i = 0; i < speed_up; ++i) RunInterval(form1_, step_round);
 }
 
 bool FastFinish::Skip(const std::function<void()>& step_round) {

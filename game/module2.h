@@ -8,8 +8,8 @@
 namespace Module2 {
 
 // Alive flags from PlayerCount (left alone for any other count), start directions and
-// positions, and SpeedInterval into Runner and the four crash timers. Scores, crash radii,
-// LoopStarted and the arena are not touched.
+// positions, the round's step count back to 0, and SpeedInterval into Runner and the four crash
+// timers. Scores, crash radii, LoopStarted and the arena are not touched.
 void ResetRound(RoundModel& model, Form1& form1, int16_t speed_interval_ms);
 
 // The arena cleared down to the four start pads, whatever the number of players.

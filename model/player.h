@@ -45,6 +45,9 @@ struct RoundModel {
   uint8_t PlayerCount = 0;  // 1 to 4; 0 until the first game is chosen
   uint8_t GameMode = kNoGame;
   bool LoopStarted = false;  // the loop sound was started for the current round
+  // Steps of the current round so far: 0 before its first, n during its n-th. The round keys
+  // off this, never off the loop sound, whatever stops that sound.
+  uint32_t Steps = 0;
   // Players 1 to KeyboardRiders ride at the keyboard; the others in the game ride by computer.
   uint8_t KeyboardRiders = 4;
 

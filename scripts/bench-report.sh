@@ -22,6 +22,14 @@ echo "headless benchmarks ..." >&2
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null >"$work/bench.csv"
 steps_per_s=$(grep 'BM_RoundStep4Players_median' "$work/bench.csv" | awk -F, '{print $7}')
+# The replays' figures, one run each (their counters differ, which one CSV report cannot hold).
+csv_col() { awk -F, -v name="$2" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == name || $i == "\"" name "\"") c = i; next } { print $c }' "$1"; }
+"$B/vandrel_bench" --benchmark_filter='BM_ReplayBytesPerMinute/1/' --benchmark_format=csv \
+  2>/dev/null >"$work/replay_bytes.csv"
+"$B/vandrel_bench" --benchmark_filter='BM_VerifyFile' --benchmark_format=csv \
+  2>/dev/null >"$work/replay_verify.csv"
+replay_bytes=$(csv_col "$work/replay_bytes.csv" bytes_per_min)
+replay_steps=$(csv_col "$work/replay_verify.csv" items_per_second)
 frame_us=$(grep 'BM_ComposeFullFrame_median' "$work/bench.csv" | awk -F, '{printf "%.0f", $4}')
 
 # Time the host took from this machine while the report ran (a virtual machine's steal time):
@@ -130,6 +138,10 @@ report="$work/report.md"
   printf '| headless round steps, 4 players | %.1f million/s | over 10 million/s | %s |\n' \
     "$(awk -v v="$steps_per_s" 'BEGIN{print v/1e6}')" "$(ok "$steps_per_s" ">" 10000000)"
   printf '| one full composited frame | %s us | (no target) | |\n' "$frame_us"
+  printf '| replay file, 4 riders at the keys pressing 6.3 times a second each, 5 ms a step | %.1f KB a minute | under 4 KB | %s |\n' \
+    "$(awk -v v="$replay_bytes" 'BEGIN{print v/1000}')" "$(ok "$replay_bytes" "<" 4000)"
+  printf '| a replay verified whole, 4 riders at the keys | %.1f million steps/s | over 1 million/s | %s |\n' \
+    "$(awk -v v="$replay_steps" 'BEGIN{print v/1e6}')" "$(ok "$replay_steps" ">" 1000000)"
   printf '| step timer at 5 ms, real loop | %s steps/s (%s %% off) | 200 +- 0.5 %% | %s |\n' "$steps" "$steps_dev" "$(ok "$steps_dev" "<" 0.5)"
   printf '| step lateness p50 / p99 | %s / %s us | p99 under 2000 us | %s |\n' "$p50" "$p99" "$(ok "$p99" "<" 2000)"
   printf '| CPU while a menu waits | %s %% | under 1 %% | %s |\n' "$cpu_menu" "$(ok "$cpu_menu" "<" 1)"

@@ -87,7 +87,7 @@ background_builds() {
 
   t0=$SECONDS
   status=0
-  BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav" \
+  BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav fuzz_replay" \
     CC=clang CXX=clang++ scripts/build.sh build-clang -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON \
     -DVANDREL_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     >build-logs/clang.log 2>&1 || status=$?
@@ -185,7 +185,7 @@ pass_end "sanitizers"
 
 pass_start "fuzzing, ${FUZZ_SECONDS} s a target, side by side"
 if $clang_built; then
-  targets=(config wav)
+  targets=(config wav replay)
   pids=()
   for target in "${targets[@]}"; do
     work=$(mktemp -d)

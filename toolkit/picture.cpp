@@ -8,7 +8,27 @@ Picture::Picture(Window& window, Rect bounds)
     : Control(window, bounds), pixels_(static_cast<size_t>(bounds.w) * bounds.h, kBlack) {}
 
 void Picture::Clear() {
-  std::fill(pixels_.begin(), pixels_.end(), kBlack);
+  if (journal_ != nullptr) {
+    for (uint32_t i = 0; i < pixels_.size(); ++i) PutAt(i, kBlack);
+  } else {
+    std::fill(pixels_.begin(), pixels_.end(), kBlack);
+  }
+  Invalidate();
+}
+
+void Picture::PutNoted(uint32_t index, Color c) {
+  Color& pixel = pixels_[index];
+  if (pixel != c) journal_->push_back({index, pixel});
+  pixel = c;
+}
+
+void Picture::UndoTo(std::vector<PixelUndo>& journal, size_t mark) {
+  if (mark >= journal.size()) return;
+  for (size_t i = journal.size(); i > mark; --i) {
+    const PixelUndo& undo = journal[i - 1];
+    pixels_[undo.index] = undo.old;
+  }
+  journal.resize(mark);
   Invalidate();
 }
 
@@ -27,8 +47,13 @@ void Picture::DrawBox(int x1, int y1, int x2, int y2, Color c) {
   x2 = std::min(x2, FieldWidth() - 1);
   y2 = std::min(y2, FieldHeight() - 1);
   if (x1 > x2 || y1 > y2) return;
-  for (int y = y1; y <= y2; ++y)
-    std::fill_n(pixels_.begin() + y * FieldWidth() + x1, x2 - x1 + 1, c);
+  for (int y = y1; y <= y2; ++y) {
+    if (journal_ != nullptr) {
+      for (int x = x1; x <= x2; ++x) Put(x, y, c);
+    } else {
+      std::fill_n(pixels_.begin() + y * FieldWidth() + x1, x2 - x1 + 1, c);
+    }
+  }
   Invalidate({Bounds().x + x1, Bounds().y + y1, x2 - x1 + 1, y2 - y1 + 1});
 }
 

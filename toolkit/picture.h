@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,12 @@ namespace toolkit {
 // it leave it unchanged, and reading a pixel reads the kept image, never the screen.
 class Picture : public Control {
  public:
+  // One pixel change as an undo journal keeps it: where, and the colour it had before.
+  struct PixelUndo {
+    uint32_t index;  // y * FieldWidth() + x
+    Color old;
+  };
+
   Picture(Window& window, Rect bounds);
 
   int FieldWidth() const { return Bounds().w; }
@@ -32,6 +39,13 @@ class Picture : public Control {
 
   const std::vector<Color>& pixels() const { return pixels_; }
 
+  // From now on every pixel that changes colour is noted in journal, so that the changes can be
+  // taken back; nullptr stops the noting. The journal stays the caller's.
+  void SetUndoJournal(std::vector<PixelUndo>* journal) { journal_ = journal; }
+  // Takes back the changes journal noted from entry mark on, the newest first, and drops them
+  // from it.
+  void UndoTo(std::vector<PixelUndo>& journal, size_t mark);
+
   Layer layer() const override { return Layer::Windowed; }
   void Draw(DrawContext& ctx) const override;
 
@@ -40,10 +54,20 @@ class Picture : public Control {
     return x >= 0 && y >= 0 && x < FieldWidth() && y < FieldHeight();
   }
   void Put(int x, int y, Color c) {
-    if (InField(x, y)) pixels_[y * FieldWidth() + x] = c;
+    if (InField(x, y)) PutAt(static_cast<uint32_t>(y * FieldWidth() + x), c);
   }
+  void PutAt(uint32_t index, Color c) {
+    if (journal_ != nullptr) {
+      PutNoted(index, c);
+    } else {
+      pixels_[index] = c;
+    }
+  }
+  // Out of the way of the common case, a picture without a journal.
+  void PutNoted(uint32_t index, Color c);
 
   std::vector<Color> pixels_;
+  std::vector<PixelUndo>* journal_ = nullptr;
 };
 
 }  // namespace toolkit

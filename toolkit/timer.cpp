@@ -16,6 +16,18 @@ void Timer::SetEnabled(bool enabled) {
   if (enabled_) Restart();
 }
 
+void Timer::EnableAlongside(const Timer& leader) {
+  if (enabled_) return;
+  if (!leader.enabled_) {
+    SetEnabled(true);
+    return;
+  }
+  enabled_ = true;
+  // The due time of the leader's latest tick, not the clock: a late loop keeps the two in step.
+  base_ms_ = leader.base_ms_ + leader.ticks_ * static_cast<uint64_t>(leader.interval_ms_);
+  ticks_ = 0;
+}
+
 void Timer::SetInterval(int interval_ms) {
   interval_ms = AtLeastOne(interval_ms);
   if (interval_ms == interval_ms_) return;

@@ -27,6 +27,11 @@ class Timer {
   // Enabled from another timer's tick, "enabling" is that tick's due time, not the moment a late
   // loop got round to it: so the order of ticks never depends on how late the loop woke.
   void SetEnabled(bool enabled);
+  // Enables this timer in step with leader: its ticks fall due on the leader's schedule, right
+  // after the leader's own (ties go in creation order), even when the loop runs the leader's tick
+  // late. The first comes one interval after the leader's tick now running (or last run). Off,
+  // the leader gives no step to keep: this is SetEnabled(true).
+  void EnableAlongside(const Timer& leader);
   bool Enabled() const { return enabled_; }
   // A new interval on an enabled timer restarts its schedule from now. Below 1 ms counts as 1.
   void SetInterval(int interval_ms);

@@ -56,7 +56,7 @@ class RoundHarness {
     // Count steps around the real step, however many a tick of Runner runs.
     std::function<void()>& step_round = program.round_cycle.step_round;
     step_round = [this, step = step_round] {
-      if (!round.LoopStarted) {
+      if (round.Steps == 0) {
         ++rounds;
         step_in_round = 0;
       }
@@ -120,6 +120,7 @@ class RoundHarness {
   // steering works. Place players with Place, then call Step.
   void ArmBareRound(int players, uint8_t game_mode) {
     arena.ClearField();
+    round.Steps = 0;
     round.PlayerCount = static_cast<uint8_t>(players);
     round.GameMode = game_mode;
     for (Player& p : round.players) p.Alive = false;

@@ -6,6 +6,7 @@
 
 #include "game/crash_animation.h"
 #include "game/round_fixture.h"
+#include "game/round_hash.h"
 #include "model/sounds.h"
 
 namespace {
@@ -278,6 +279,41 @@ TEST(RoundStepTest, ABlackRingOpensAGapInATrail) {
       EXPECT_EQ(r.crashes, (std::vector<Crash>{{1, 1, 10, 200, c.y}})) << Describe(r.crashes);
     }
   }
+}
+
+// The round counts its own steps. Whatever stops the loop sound in mid-round, the sound starts
+// again at the next step and the computer riders ride on as if nothing had happened: they forget
+// a round only at its first step.
+TEST(RoundStepTest, TheRoundCountsItsStepsAndAStoppedLoopSoundChangesNoRide) {
+  struct Outcome {
+    std::vector<Crash> crashes;
+    uint64_t state = 0;
+    int loop_plays = 0;
+  };
+  const auto ride = [](uint32_t stop_loop_at) {
+    RoundHarness r;
+    r.program.settings.ComputerRiders = 3;
+    r.program.settings.AiLevel = 4;
+    r.ChooseGame(1);
+    r.StartRound();
+    EXPECT_EQ(r.round.Steps, 0u);
+    for (uint32_t step = 1; step <= 400 && r.form1.Runner.Enabled(); ++step) {
+      r.RunSteps(1);
+      EXPECT_EQ(r.round.Steps, step);
+      if (step == stop_loop_at) r.program.round_cycle.step.StopLoop();
+    }
+    Outcome o;
+    o.crashes = r.crashes;
+    o.state = RoundHash(r.round, r.arena);
+    o.loop_plays = r.audio.PlayCount(sounds::kLoop, RoundHarness::kLoopChannel);
+    return o;
+  };
+  const Outcome plain = ride(0);
+  const Outcome stopped = ride(150);
+  EXPECT_EQ(plain.loop_plays, 1);
+  EXPECT_EQ(stopped.loop_plays, 2) << "the next step starts the loop sound again";
+  EXPECT_EQ(stopped.crashes, plain.crashes) << Describe(stopped.crashes);
+  EXPECT_EQ(stopped.state, plain.state);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "game/round_fixture.h"
@@ -25,9 +26,12 @@ inline std::string ArenaHash(const ArenaField& arena) {
   return text;
 }
 
+// Told the program as it stands at each arena hash of the summary, just before it is taken.
+using HashObserver = std::function<void(round_testing::RoundHarness&)>;
+
 // Plays a script against a fresh headless program and returns the summary: every crash with
 // its round, step and pixel, every round's end with the scores, and the arena's hash.
-inline std::string RunRide(const std::string& script_text) {
+inline std::string RunRide(const std::string& script_text, const HashObserver& on_hash = {}) {
   ParsedScript script = ParseScript(script_text);
   if (!script.error.empty()) return "script error: " + script.error + "\n";
 
@@ -88,10 +92,12 @@ inline std::string RunRide(const std::string& script_text) {
     } else if (v == "click") {
       r.h.Click(static_cast<int>(c.args[0]), static_cast<int>(c.args[1]));
     } else if (v == "hash") {
+      if (on_hash) on_hash(r);
       out += "arena " + ArenaHash(r.arena) + "\n";
     }
   }
   out += "at " + std::to_string(r.h.now() - t0) + " ms: " + scores() + "\n";
+  if (on_hash) on_hash(r);
   out += "arena " + ArenaHash(r.arena) + "\n";
   return out;
 }

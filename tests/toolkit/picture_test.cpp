@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "backends/headless/manual_clock.h"
 #include "toolkit/screen.h"
@@ -73,6 +74,36 @@ TEST_F(PictureTest, ACircleAroundAPointOutsideDrawsOnlyWhatFallsInside) {
   auto painted = Painted();
   ASSERT_FALSE(painted.empty());
   for (auto [x, y] : painted) EXPECT_LE(x, 7);
+}
+
+// The undo journal takes a picture back to any earlier mark exactly, whatever drew over it: pixels,
+// circles that overlap, boxes, a clear.
+TEST_F(PictureTest, TheUndoJournalTakesEveryChangeBackToAMark) {
+  pic.DrawBox(10, 10, 30, 20, 0x00FF8080);
+  std::vector<toolkit::Picture::PixelUndo> journal;
+  pic.SetUndoJournal(&journal);
+  const std::vector<toolkit::Color> start = pic.pixels();
+  pic.SetPixel(100, 100, 0x0000FF00);
+  pic.SetPixel(100, 100, 0x0000FF00);  // no change, nothing noted
+  EXPECT_EQ(journal.size(), 1u);
+  const size_t mark = journal.size();
+  const std::vector<toolkit::Color> at_mark = pic.pixels();
+  for (int r = 2; r <= 20; r += 2) {
+    pic.DrawCircle(20, 15, r, toolkit::kWhite);
+    pic.DrawCircle(25, 15, r - 1, toolkit::kBlack);
+  }
+  pic.DrawBox(0, 0, 12, 12, 0x0080FFFF);
+  pic.SetPixel(644, 559, 0x00000001);
+  pic.UndoTo(journal, mark);
+  EXPECT_EQ(pic.pixels(), at_mark);
+  EXPECT_EQ(journal.size(), mark);
+  pic.Clear();
+  pic.UndoTo(journal, 0);
+  EXPECT_EQ(pic.pixels(), start);
+  EXPECT_TRUE(journal.empty());
+  pic.SetUndoJournal(nullptr);
+  pic.SetPixel(1, 1, toolkit::kWhite);
+  EXPECT_TRUE(journal.empty()) << "a picture without a journal notes nothing";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,54 @@ TEST(Timer, ANewIntervalRestartsTheScheduleFromNow) {
   t.SetInterval(20);
   t.SetEnabled(true);
   EXPECT_EQ(*q.NextDueMs(), 27u);
+}
+
+// A timer enabled from a leader's tick falls due with the leader, right after it, however late
+// the loop ran that tick; enabled plainly it would start from the late clock and fall behind.
+TEST(Timer, ATimerEnabledAlongsideItsLeaderKeepsInStepWhenTheLoopIsLate) {
+  struct Case {
+    const char* what;
+    uint64_t lateness_ms;  // how late the loop wakes for the leader's first tick
+  };
+  for (const Case& c :
+       {Case{"on time", 0}, Case{"a little late", 4}, Case{"later than an interval", 15}}) {
+    SCOPED_TRACE(c.what);
+    for (bool alongside : {true, false}) {
+      ManualClock clock;
+      TimerQueue q(clock);
+      std::string order;
+      Timer& leader = q.Create(10);
+      Timer& follower = q.Create(10, [&] { order += "F"; });
+      leader.on_tick = [&] {
+        order += "L";
+        if (order != "L") return;
+        if (alongside) {
+          follower.EnableAlongside(leader);
+        } else {
+          follower.SetEnabled(true);
+        }
+      };
+      leader.SetEnabled(true);
+      RunDue(q, clock, 10 + c.lateness_ms);
+      for (uint64_t t = 20; t <= 50; t += 10) RunDue(q, clock, std::max(t, clock.NowMs()));
+      if (alongside) {
+        EXPECT_EQ(order, "LLFLFLFLF");
+      } else if (c.lateness_ms > 0) {
+        EXPECT_NE(order, "LLFLFLFLF") << "a plain enable starts from the late clock";
+      }
+    }
+  }
+}
+
+TEST(Timer, EnablingAlongsideALeaderThatIsOffStartsFromNow) {
+  ManualClock clock;
+  TimerQueue q(clock);
+  Timer& leader = q.Create(10);
+  Timer& t = q.Create(10);
+  clock.SetMs(33);
+  t.EnableAlongside(leader);
+  EXPECT_TRUE(t.Enabled());
+  EXPECT_EQ(*q.NextDueMs(), 43u);
 }
 
 }  // namespace

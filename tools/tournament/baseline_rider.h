@@ -8,6 +8,9 @@ namespace tournament {
 class BaselineRider : public ai::Brain {
  public:
   uint8_t Decide(const ai::Perception& seen, const ai::Self& self) override;
+  // It learns nothing: a clone is a new one.
+  std::unique_ptr<ai::Brain> Clone() const override { return std::make_unique<BaselineRider>(); }
+  void Recall(const ai::Brain&) override {}
 };
 
 }  // namespace tournament

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@ struct Options {
   int jobs = 1;       // rounds played side by side, each on an arena of its own
   std::vector<std::pair<int, int>> pairings;
   std::string pictures;  // a folder for a picture of every duel's end; empty: none
+  std::string replays;   // a folder for every duel's replay file; empty: none
 };
 
 std::vector<std::pair<int, int>> AllPairings() {
@@ -84,6 +86,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.pairings.push_back({a, b});
     } else if (!std::strcmp(argv[i], "--pictures") && v != nullptr) {
       options.pictures = v;
+    } else if (!std::strcmp(argv[i], "--replays") && v != nullptr) {
+      options.replays = v;
     } else {
       return false;
     }
@@ -128,7 +132,7 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: %s [--starts N] [--seeds S1,S2,...] [--max-steps M] [--pair A,B ...]\n"
-        "          [--corners R] [--jobs J] [--pictures DIR]\n"
+        "          [--corners R] [--jobs J] [--pictures DIR] [--replays DIR]\n"
         "  1 against 1: N random starts per pairing and seed (default 100; 0 for none), each\n"
         "  ridden twice with the seats swapped; the seeds draw the starts (default 1); a round\n"
         "  stopped at M steps (default 200000) is a draw; --pair picks pairings (B may be b, the\n"
@@ -136,7 +140,9 @@ int main(int argc, char** argv) {
         "  baseline. Then R rounds of four from the game's own corners (default 100; 0 for\n"
         "  none), four of the five levels seated in an order drawn from the first seed.\n"
         "  J: rounds played at once, on as many arenas (default 1); the results are the same.\n"
-        "  --pictures saves the screen at the end of every 1-against-1 round into DIR.\n",
+        "  --pictures saves the screen at the end of every 1-against-1 round into DIR;\n"
+        "  --replays writes every 1-against-1 round's replay file into DIR (not for rounds of\n"
+        "  the baseline rider, which no replay rebuilds).\n",
         argv[0]);
     return 2;
   }
@@ -163,11 +169,26 @@ int main(int argc, char** argv) {
                           seatings.begin() + std::min(seatings.size(), at + kCornerPiece));
     pieces.push_back(piece);
   }
-  const tournament::RoundDone picture = [&](tournament::RiderArena& arena, int first, int second,
-                                            int start, bool swapped, int winner) {
-    arena.SavePicture(options.pictures + "/" + std::to_string(first) + "v" +
-                      std::to_string(second) + "-" + std::to_string(start) +
-                      (swapped ? "b" : "a") + "-won-by-" + std::to_string(winner) + ".png");
+  // What is kept of every duel's end: its picture, its replay file; named by pairing, seed, start
+  // and seat order, so rounds played side by side never share a name.
+  const auto keeper = [&](uint64_t seed) -> tournament::RoundDone {
+    if (options.pictures.empty() && options.replays.empty()) return nullptr;
+    return [&options, seed](tournament::RiderArena& arena, int first, int second, int start,
+                            bool swapped, int winner) {
+      const std::string name = std::to_string(first) + "v" + std::to_string(second) + "-s" +
+                               std::to_string(seed) + "-" + std::to_string(start) +
+                               (swapped ? "b" : "a");
+      if (!options.pictures.empty())
+        arena.SavePicture(options.pictures + "/" + name + "-won-by-" + std::to_string(winner) +
+                          ".png");
+      if (!options.replays.empty() && !arena.LastReplay().empty()) {
+        const std::string path = options.replays + "/" + name + ".vrp";
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(arena.LastReplay().data()),
+                   static_cast<std::streamsize>(arena.LastReplay().size()));
+        if (!file) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      }
+    };
   };
   std::atomic<size_t> next{0};
   const auto work = [&] {
@@ -179,8 +200,7 @@ int main(int argc, char** argv) {
         continue;
       }
       p.duel = tournament::PlayDuels(arena, p.first, p.second, options.starts, p.seed,
-                                     options.max_steps,
-                                     options.pictures.empty() ? nullptr : picture);
+                                     options.max_steps, keeper(p.seed));
       std::fprintf(stderr, "%s v %s, seed %llu: %d of %d rounds won by %s\n",
                    RiderName(p.first).c_str(), RiderName(p.second).c_str(),
                    static_cast<unsigned long long>(p.seed), p.duel.first_wins, p.duel.rounds,

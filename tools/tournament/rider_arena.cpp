@@ -6,6 +6,8 @@
 
 #include "ai/seeded_random.h"
 #include "game/module2.h"
+#include "game/replay_file.h"
+#include "game/round_hash.h"
 
 namespace tournament {
 namespace {
@@ -111,6 +113,14 @@ RiderArena::Result RiderArena::Ride(std::vector<std::unique_ptr<ai::Brain>> brai
   for (int p = 1; p <= 4; ++p)
     while (form1.CrashTimer(p).Enabled()) program.RunFor(kSpeedIntervalMs);
   form1.Warten.SetEnabled(false);
+  // The round is over and its rings have run out: its log is whole.
+  const RoundTape& tape = program.round_cycle.step.tape();
+  last_replay_.clear();
+  if (tape.Problem().empty()) {
+    RoundLog log = tape.log();
+    log.final_hash = RoundHash(round, form1.arena);
+    last_replay_ = replay_file::Encode(log);
+  }
   result.steps = steps_;
   for (int p = 1; p <= riders; ++p)
     if (round.PlayerOf(p).Score > 0) result.winner = p;

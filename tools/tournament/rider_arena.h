@@ -35,6 +35,10 @@ class RiderArena {
   Result Ride(std::vector<std::unique_ptr<ai::Brain>> brains, uint64_t seed, int max_steps);
 
   Program& program() { return *program_; }
+  toolkit::headless::HeadlessBackend& backend() { return *backend_; }
+  // The last round as a replay file's bytes; empty when it cannot be ridden again from its log
+  // (a brain no level makes rode in it).
+  const std::vector<uint8_t>& LastReplay() const { return last_replay_; }
   // Writes the screen as it stands to a PNG file.
   bool SavePicture(const std::string& path);
   // Wraps every round step (for timing it); set before Ride.
@@ -47,6 +51,7 @@ class RiderArena {
   std::unique_ptr<toolkit::headless::HeadlessBackend> backend_;
   std::unique_ptr<Program> program_;
   int steps_ = 0;
+  std::vector<uint8_t> last_replay_;
 };
 
 }  // namespace tournament
