@@ -108,6 +108,8 @@ TEST(LevelRiderTest, AtAForkTheSmartOnesTakeTheLargerSide) {
 class Straight : public ai::Brain {
  public:
   uint8_t Decide(const ai::Perception&, const ai::Self& self) override { return self.heading; }
+  std::unique_ptr<ai::Brain> Clone() const override { return std::make_unique<Straight>(); }
+  void Recall(const ai::Brain&) override {}  // it knows nothing
 };
 
 // Heading left towards a door in a wall: behind the door a region of 30 x 560 pixels that
