@@ -184,7 +184,7 @@ TEST(Timer, ANewIntervalRestartsTheScheduleFromNow) {
 }
 
 // A timer enabled from a leader's tick falls due with the leader, right after it, however late
-// the loop ran that tick; enabled plainly it would start from the late clock and fall behind.
+// the loop ran that tick: enabled alongside it, or plainly from within its tick.
 TEST(Timer, ATimerEnabledAlongsideItsLeaderKeepsInStepWhenTheLoopIsLate) {
   struct Case {
     const char* what;
@@ -211,11 +211,7 @@ TEST(Timer, ATimerEnabledAlongsideItsLeaderKeepsInStepWhenTheLoopIsLate) {
       leader.SetEnabled(true);
       RunDue(q, clock, 10 + c.lateness_ms);
       for (uint64_t t = 20; t <= 50; t += 10) RunDue(q, clock, std::max(t, clock.NowMs()));
-      if (alongside) {
-        EXPECT_EQ(order, "LLFLFLFLF");
-      } else if (c.lateness_ms > 0) {
-        EXPECT_NE(order, "LLFLFLFLF") << "a plain enable starts from the late clock";
-      }
+      EXPECT_EQ(order, "LLFLFLFLF") << (alongside ? "alongside" : "plainly");
     }
   }
 }
