@@ -36,8 +36,8 @@ before(() => {
 });
 
 // Clicks "Save Config" on the speed panel and waits for the answer: 'not saved' once the item
-// says so, 'saved' once both of the panel's saves (speed and level, riders) are stored and the
-// item still reads "Save Config". A "Not saved" left from before goes first, as the pointer
+// says so, 'saved' once the panel's one save (speed, level and riders in one write) is stored and
+// the item still reads "Save Config". A "Not saved" left from before goes first, as the pointer
 // leaves the item.
 async function saveOnPanel(page) {
   await move(page, kForm8.beside);
@@ -50,7 +50,7 @@ async function saveOnPanel(page) {
       item = region(await canvasPixels(page), kForm8.saveBox);
       if (item.equals(answers.notSaved)) return 'not saved';
       const now = await page.evaluate(() => Module.vandrelTest.stored);
-      return now >= stored + 2 && item.equals(answers.saved) && 'saved';
+      return now >= stored + 1 && item.equals(answers.saved) && 'saved';
     }, 40000);
   } catch (e) {
     const reads = item && item.equals(answers.saved) ? 'still reads "Save Config"' : 'shows neither answer';
