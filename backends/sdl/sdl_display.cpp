@@ -8,6 +8,7 @@
 
 #include "backends/sdl/window_icon.h"
 #include "backends/sdl/window_manager.h"
+#include "backends/sdl/x11_errors.h"
 
 namespace toolkit::sdl {
 
@@ -51,6 +52,7 @@ bool SdlDisplay::Open(std::string* error) {
               : std::string("WAYLAND_DISPLAY=") +
                     (IsSet("WAYLAND_DISPLAY") ? SDL_getenv("WAYLAND_DISPLAY") : "")) +
       " cannot be reached (is its server running, and may this user use it?)";
+  IgnoreLateWakeupErrors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (only_x) return fail(unreachable + ": " + SDL_GetError());
     return fail(std::string("no display can be opened: ") + SDL_GetError());

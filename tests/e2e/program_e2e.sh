@@ -16,34 +16,6 @@ cfg_bytes() { od -An -tx1 -v -j "$1" -N "$2" "$E2E_GAME_DIR/vandrel.cfg" | tr -s
 cfg_is() { [ "$(cfg_bytes "$1" "$2")" = "$3" ]; }
 expect_cfg() { cfg_is "$1" "$2" "$3" || e2e_fail "vandrel.cfg at $1: $(cfg_bytes "$1" "$2"), expected $3"; }
 
-# What a window manager sends for Alt+F4 or the close button: WM_DELETE_WINDOW to the window.
-# Built here from a few lines of Xlib (the SDL development packages bring its headers).
-close_request() {
-  local tool="$E2E_WORK/close_request"
-  if [ ! -x "$tool" ]; then
-    cc -x c -o "$tool" - -lX11 <<'C' || e2e_fail "cannot build the close request helper"
-#include <stdlib.h>
-#include <X11/Xlib.h>
-int main(int argc, char** argv) {
-  Display* d = XOpenDisplay(NULL);
-  if (d == NULL || argc < 2) return 1;
-  Window w = (Window)strtoul(argv[1], NULL, 10);
-  XEvent ev = {0};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &ev);
-  XCloseDisplay(d);
-  return 0;
-}
-C
-  fi
-  "$tool" "$1"
-}
-
 e2e_start_xvfb
 geometry_before=$(xdotool getdisplaygeometry)
 e2e_start_game "$1"
