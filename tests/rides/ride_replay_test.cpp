@@ -19,14 +19,7 @@ namespace fs = std::filesystem;
 using round_testing::Crash;
 using round_testing::RoundHarness;
 
-const fs::path kRideDir = fs::path(VANDREL_SOURCE_DIR) / "tests" / "rides";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using rides::ReadAll;
 
 // The program as a golden's arena hash saw it: the last round's log and how far it had come.
 struct Moment {
@@ -90,9 +83,7 @@ void RideTo(replay_testing::Replayer& replay, const Moment& m) {
 }
 
 TEST(RideReplayTest, EveryRideRiddenAgainFromItsLogsGivesItsGoldenHashes) {
-  std::vector<fs::path> scripts;
-  for (const auto& entry : fs::directory_iterator(kRideDir))
-    if (entry.path().extension() == ".ride") scripts.push_back(entry.path());
+  const std::vector<fs::path> scripts = rides::Scripts();
   ASSERT_FALSE(scripts.empty());
   int moments = 0;
   for (const fs::path& script : scripts) {

@@ -1,13 +1,38 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/round_fixture.h"
 #include "rides/ride_script.h"
 
 namespace rides {
+
+// The ride scripts and their goldens live beside this file.
+inline const std::filesystem::path kRideDir =
+    std::filesystem::path(VANDREL_SOURCE_DIR) / "tests" / "rides";
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every *.ride script, in name order.
+inline std::vector<std::filesystem::path> Scripts() {
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(kRideDir))
+    if (entry.path().extension() == ".ride") scripts.push_back(entry.path());
+  std::sort(scripts.begin(), scripts.end());
+  return scripts;
+}
 
 // A 64-bit FNV-1a hash of every pixel of the arena, as 16 hex digits.
 inline std::string ArenaHash(const ArenaField& arena) {

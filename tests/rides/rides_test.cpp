@@ -20,22 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRideDir = fs::path(VANDREL_SOURCE_DIR) / "tests" / "rides";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<fs::path> Scripts() {
-  std::vector<fs::path> scripts;
-  for (const auto& entry : fs::directory_iterator(kRideDir))
-    if (entry.path().extension() == ".ride") scripts.push_back(entry.path());
-  std::sort(scripts.begin(), scripts.end());
-  return scripts;
-}
+using rides::kRideDir;
+using rides::ReadAll;
+using rides::Scripts;
 
 bool Updating() {
   const char* flag = std::getenv("VANDREL_UPDATE_RIDES");
