@@ -24,6 +24,7 @@
 #include "shell/form2.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
+#include "shell/replay_shelf.h"
 #include "shell/sound_channels.h"
 
 // The one program object: it owns every window, the players, the settings, the key table, the
@@ -99,6 +100,9 @@ class Program {
   PadMarks pad_marks;
   // A settings file that could not be read or was damaged, told over the title until a press.
   SettingsFileNote settings_note;
+  // Where each finished round's replay is kept; none (the tests' default) keeps nothing. The app
+  // sets it before Start.
+  shell::ReplayShelf* replay_shelf = nullptr;
 
  private:
   bool ended_ = false;
