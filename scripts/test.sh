@@ -4,7 +4,8 @@
 #   2. the core and its tests built once more with SDL hidden (they need none);
 #   3. the unit and integration tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   4. each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30) from its seed corpus;
-#   5. the browser edition, built with Emscripten and tested in headless Chromium.
+#   5. the browser edition, built with Emscripten and tested in headless Chromium, and the same
+#      replays verified natively and in WebAssembly.
 # Steps 3 and 4 share one clang build. Everything but step 1 runs beside it: the builds and the
 # sanitizer and fuzzer passes at the lowest priority, since the normal build's tests mostly wait on
 # the game under Xvfb, and the browser tests (which wait on the game's clock too) at the normal
@@ -99,7 +100,7 @@ build_without_sdl() {
 # them, then each fuzzer for FUZZ_SECONDS, side by side. Only what these passes run: the
 # end-to-end tests and their game binary are the normal build's.
 clang_passes() {
-  logged clang env BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav fuzz_replay" \
+  logged clang env BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav fuzz_replay fuzz_replay_link" \
     CC=clang CXX=clang++ scripts/build.sh build-clang -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON \
     -DVANDREL_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   [ "$(cat build-logs/clang.status)" = 0 ] || return 0
@@ -138,7 +139,11 @@ browser_tests() {
   (cd tests/web && VANDREL_SITE="$PWD/../../build-web-test/site" \
     VANDREL_SHIPPED_SITE="$PWD/../../build-web/site" \
     VANDREL_RIDE_FRAMES="$PWD/../../build/vandrel_web_ride_frames" \
-    node --test --test-concurrency=3 --test-reporter=tap page.test.mjs settings.test.mjs shipped.test.mjs)
+    VANDREL_NATIVE_GAME="$PWD/../../build/vandrel" \
+    VANDREL_RANDOM_REPLAYS="$PWD/../../build/random_replays" \
+    VANDREL_WASM_VERIFY="$PWD/../../build-web-test/vandrel_verify.js" \
+    node --test --test-concurrency=3 --test-reporter=tap page.test.mjs settings.test.mjs \
+      shipped.test.mjs replays.test.mjs same_hash.test.mjs)
 }
 
 # A pass run beside the others whose build failed or never ran: its log's end, and one failure.
@@ -153,7 +158,7 @@ build_result() {
   esac
 }
 
-FUZZ_TARGETS=(config wav replay)
+FUZZ_TARGETS=(config wav replay replay_link)
 rm -rf build-logs
 mkdir -p build-logs
 
