@@ -32,22 +32,23 @@ constexpr uint8_t kSeatReady = 2;
 struct TypeInfo {
   const char* name;
   size_t max_size;
+  bool from_machine;
 };
 constexpr std::array<TypeInfo, kLastType> kTypes = {{
-    {"hello", 1 + 2 + 1},
-    {"room creation", 1 + 1},
-    {"room join", 1 + kRoomCodeLength + 1},
-    {"room state", 1 + kRoomCodeLength + 1 + 3 + 1 + kSeatCount * kSeatBytes},
-    {"settings", 1 + 3},
-    {"ready", 1 + 1},
-    {"round start", 1 + kU32Bytes + 4 + kStepBytes + 8},
-    {"input", 1 + kStepBytes + 1 + 1},
-    {"input batch", 1 + kShortCountBytes + kMaxBatchInputs * kMostBatchInputBytes},
-    {"heartbeat", 1 + kStepBytes + 3 * 8},
-    {"state hash", 1 + kStepBytes + 8},
-    {"seat notice", 1 + 1 + kStepBytes},
-    {"out-of-step notice", 1 + kStepBytes + 1 + 8 + 8},
-    {"close", 1 + 1 + kShortCountBytes + kMaxReasonChars},
+    {"hello", 1 + 2 + 1, true},
+    {"room creation", 1 + 1, true},
+    {"room join", 1 + kRoomCodeLength + 1, true},
+    {"room state", 1 + kRoomCodeLength + 1 + 3 + 1 + kSeatCount * kSeatBytes, false},
+    {"settings", 1 + 3, true},
+    {"ready", 1 + 1, true},
+    {"round start", 1 + kU32Bytes + 4 + kStepBytes + 8, false},
+    {"input", 1 + kStepBytes + 1 + 1, true},
+    {"input batch", 1 + kShortCountBytes + kMaxBatchInputs * kMostBatchInputBytes, true},
+    {"heartbeat", 1 + kStepBytes + 3 * 8, true},
+    {"state hash", 1 + kStepBytes + 8, true},
+    {"seat notice", 1 + 1 + kStepBytes, false},
+    {"out-of-step notice", 1 + kStepBytes + 1 + 8 + 8, false},
+    {"close", 1 + 1 + kShortCountBytes + kMaxReasonChars, true},
 }};
 
 // --- Writing -----------------------------------------------------------------------------------
@@ -305,6 +306,11 @@ const char* NameOf(Type type) {
 size_t MaxFrameSize(Type type) {
   const auto t = static_cast<uint8_t>(type);
   return t >= kFirstType && t <= kLastType ? kTypes[t - 1].max_size : 0;
+}
+
+bool FromMachine(Type type) {
+  const auto t = static_cast<uint8_t>(type);
+  return t >= kFirstType && t <= kLastType && kTypes[t - 1].from_machine;
 }
 
 size_t MaxFrameSize() {

@@ -190,6 +190,8 @@ Type TypeOf(const Message& message);
 const char* NameOf(Type type);
 // The largest frame of each type, type byte included; larger ones are refused unread.
 size_t MaxFrameSize(Type type);
+// Whether a machine may send messages of this type; the others only the relay sends.
+bool FromMachine(Type type);
 // The largest frame of any type: the relay's WebSocket read limit.
 size_t MaxFrameSize();
 // The WebSocket close code a connection closed for this reason is sent (4000 and up are ours).

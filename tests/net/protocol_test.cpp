@@ -196,6 +196,16 @@ TEST(ProtocolTest, AHelloOfAnotherVersionNamesBothVersions) {
   }
 }
 
+TEST(ProtocolTest, OnlyTheRelayTellsOfRoomsRoundsAndSeats) {
+  const std::set<Type> relay_only = {Type::kRoomState, Type::kRoundStart, Type::kSeatLeft,
+                                     Type::kOutOfStep};
+  for (uint8_t t = 0; t <= kLastType + 1; ++t) {
+    const auto type = static_cast<Type>(t);
+    const bool known = t >= kFirstType && t <= kLastType;
+    EXPECT_EQ(FromMachine(type), known && !relay_only.contains(type)) << NameOf(type);
+  }
+}
+
 TEST(ProtocolTest, EachCloseReasonHasItsOwnWebSocketCode) {
   std::set<uint16_t> codes;
   for (uint8_t r = 1; r <= kLastCloseReason; ++r) {
