@@ -100,7 +100,7 @@ build_without_sdl() {
 # them, then each fuzzer for FUZZ_SECONDS, side by side. Only what these passes run: the
 # end-to-end tests and their game binary are the normal build's.
 clang_passes() {
-  logged clang env BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav fuzz_replay fuzz_replay_link" \
+  logged clang env BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav fuzz_replay fuzz_replay_link fuzz_protocol" \
     CC=clang CXX=clang++ scripts/build.sh build-clang -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON \
     -DVANDREL_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   [ "$(cat build-logs/clang.status)" = 0 ] || return 0
@@ -158,7 +158,7 @@ build_result() {
   esac
 }
 
-FUZZ_TARGETS=(config wav replay replay_link)
+FUZZ_TARGETS=(config wav replay replay_link protocol)
 rm -rf build-logs
 mkdir -p build-logs
 
