@@ -27,6 +27,7 @@ RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep 
 }
 
 void RoundCycle::WartenTick() {
+  if (on_round_over) on_round_over();
   form3_.window.Show();
   form1_.Warten.SetEnabled(false);
 }
