@@ -66,7 +66,7 @@ std::string RoundWatch::Watch(const RoundLog& log, toolkit::Window& back_to) {
 
 std::string RoundWatch::StartOver() {
   // A sound of the stretch left behind is not heard on.
-  parts_.cycle.step.StopLoop();
+  StopLoop();
   std::string problem = playback_.Start(watched_);
   if (!problem.empty()) return problem;
   // A round of the live game's own pace, whatever the settings say now.
@@ -80,13 +80,18 @@ std::string RoundWatch::StartOver() {
 void RoundWatch::Finish() {
   if (!watching_) return;
   timer_.SetEnabled(false);
-  parts_.cycle.step.StopLoop();
+  StopLoop();
   history_.reset();
   standing_.PutBack(parts_);
   watching_ = false;
   paused_ = false;
   if (back_to_ != nullptr) back_to_->Show();
   mark_.Hide();
+}
+
+void RoundWatch::StopLoop() {
+  // Only a loop that runs: a stop of nothing would be a sound the round never made.
+  if (parts_.round.LoopStarted) parts_.cycle.step.StopLoop();
 }
 
 bool RoundWatch::Over() const {
@@ -123,7 +128,7 @@ void RoundWatch::SetPaused(bool paused) {
   paused_ = paused;
   if (paused_) {
     // Paused, the round is silent; the loop starts again with the next step.
-    parts_.cycle.step.StopLoop();
+    StopLoop();
   }
   Refresh();
 }
@@ -132,7 +137,7 @@ void RoundWatch::StepOnce() {
   // The loop stays silent for a step taken by hand; the step's own sounds are heard.
   parts_.round.LoopStarted = true;
   Interval();
-  parts_.cycle.step.StopLoop();
+  parts_.round.LoopStarted = false;
   ended_ = Over();
   Refresh();
 }

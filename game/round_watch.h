@@ -77,6 +77,8 @@ class RoundWatch {
   // One interval of the round, or of its rings once its steps are over; false when all is over.
   bool Interval();
   bool Over() const;
+  // The loop sound stopped, if it runs.
+  void StopLoop();
   void SetPaused(bool paused);
   void StepOnce();
   void GoBack();
