@@ -1,0 +1,33 @@
+#include "shell/replay_argument.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <string>
+
+namespace shell {
+
+ReplayBytes ReadReplayFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return {std::nullopt, "is a folder, not a file"};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {std::nullopt, "cannot be read"};
+  const std::streamoff size = in.tellg();
+  // A folder opens, but tells no size.
+  if (size < 0) return {std::nullopt, "cannot be read"};
+  if (static_cast<uintmax_t>(size) > kMaxReplayFileBytes) {
+    return {std::nullopt,
+            "refused: far too large to be a replay (" + std::to_string(size) + " bytes)"};
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {std::nullopt, "cannot be read"};
+  return {std::move(bytes), ""};
+}
+
+ReplayBytes ReadReplayArgument(std::string_view text) {
+  if (text.empty()) return {std::nullopt, "no replay file named"};
+  return ReadReplayFile(std::string(text));
+}
+
+}  // namespace shell
