@@ -25,7 +25,7 @@ ReplayMark::ReplayMark(toolkit::Screen& screen)
 
 void ReplayMark::Show(const std::string& speed, bool paused) {
   Speed.SetText("Speed " + speed);
-  State.SetText(paused ? kPaused : "");
+  State.SetText(paused ? kPaused : kPlaying);
   if (window.Visible()) return;
   // Panels are placed over the arena at startup; this one belongs on the side panel.
   window.Move(kPlace.x, kPlace.y);

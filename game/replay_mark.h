@@ -18,6 +18,8 @@ class ReplayMark {
   static constexpr toolkit::Color kNoteGrey = 0x00C0C0C0;
   static constexpr const char* kTitle = "Replay";
   static constexpr const char* kPaused = "Paused";
+  // While it plays, the way back.
+  static constexpr const char* kPlaying = "Esc: back";
 
   // Created hidden, as a panel of the game window.
   explicit ReplayMark(toolkit::Screen& screen);
@@ -25,7 +27,7 @@ class ReplayMark {
   toolkit::Window& window;
   toolkit::Label& Title;  // "Replay"
   toolkit::Label& Speed;  // "Speed 4x"
-  toolkit::Label& State;  // "Paused", or the keys while it plays
+  toolkit::Label& State;  // "Paused", or the way back while it plays
 
   // Shows the mark (over everything, with the keys) as the watching stands now.
   void Show(const std::string& speed, bool paused);

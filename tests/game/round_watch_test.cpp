@@ -279,7 +279,7 @@ TEST(RoundWatchTest, PausedItStepsGoesBackASecondAndStartsOver) {
   // Going on from there, the round goes as it went.
   g.Key(Form3::kSpace);
   EXPECT_FALSE(g.watch().Paused());
-  EXPECT_EQ(g.r.program.replay_mark.State.Text(), "");
+  EXPECT_EQ(g.r.program.replay_mark.State.Text(), "Esc: back");
   g.Intervals(100);
   EXPECT_EQ(steps, 302u - 168u + 100u);
   EXPECT_EQ(HashText(RoundHash(g.r.round, g.r.arena)), hash_at(302 - 168 + 100));
