@@ -402,3 +402,45 @@ TEST(RoundWatchTest, AShelfThatCannotKeepIsToldAndTheGameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game opened on a replay file: the round is watched once the startup is over, then the start
+// menu shows over the game as it stood, and a game can be played.
+TEST(RoundWatchTest, AGameOpenedOnAReplayWatchesItThenOffersToPlay) {
+  Game played(2);
+  played.PlayRound();
+  const RoundLog log = *played.watch().LastRound();
+
+  for (bool esc : {false, true}) {
+    SCOPED_TRACE(esc ? "Esc" : "to the end");
+    testing_support::HeadlessProgram h;
+    Program& program = h.program;
+    program.replay_on_start = log;
+    ASSERT_TRUE(program.Start());
+    const std::string fresh = HashText(RoundHash(program.round, program.form1.arena));
+    // The startup sound first, as always; then the round, not the start menu.
+    h.Run(5000);
+    ASSERT_TRUE(program.round_watch.Watching());
+    EXPECT_FALSE(program.form2.window.Visible());
+    EXPECT_GT(program.round.Steps, 0u);
+    if (esc) {
+      h.KeyPress(Form3::kEsc);
+    } else {
+      for (int i = 0; i < 100 && program.round_watch.Watching(); ++i) h.Run(1000);
+    }
+    EXPECT_FALSE(program.round_watch.Watching());
+    EXPECT_TRUE(program.form2.window.Visible());
+    EXPECT_EQ(HashText(RoundHash(program.round, program.form1.arena)), fresh);
+    EXPECT_FALSE(program.round_watch.LastRound());
+    // A game from the start menu is played and logged as any other.
+    h.Click(171 + 152, 199 + 40);
+    EXPECT_TRUE(program.form3.window.Visible());
+    h.KeyPress(Form3::kSpace);
+    h.Run(5000 + 3000);
+    EXPECT_TRUE(program.round_cycle.step.tape().Live());
+    EXPECT_GT(program.round_cycle.step.tape().log().steps, 0u);
+  }
+}
+
+}  // namespace
