@@ -18,8 +18,8 @@ toolkit::Label::Style Style(toolkit::Color color, std::optional<toolkit::Color> 
 
 ReplayMark::ReplayMark(toolkit::Screen& screen)
     : window(screen.CreateWindow("ReplayMark", kPlace.w, kPlace.h)),
-      Title(window.Add<toolkit::Label>(kTitleRect, kTitle,
-                                       Style(kTitleGreen, Form1::kLabelBorder))),
+      Title(
+          window.Add<toolkit::Label>(kTitleRect, kTitle, Style(kTitleGreen, Form1::kLabelBorder))),
       Speed(window.Add<toolkit::Label>(kSpeedRect, "", Style(kNoteGrey, std::nullopt))),
       State(window.Add<toolkit::Label>(kStateRect, "", Style(kNoteGrey, std::nullopt))) {}
 

@@ -144,8 +144,8 @@ void RoundWatch::StepOnce() {
 
 void RoundWatch::GoBack() {
   const uint32_t steps = parts_.round.Steps;
-  const uint32_t back = static_cast<uint32_t>(
-      (kGoBackMs + watched_.speed_interval_ms - 1) / watched_.speed_interval_ms);
+  const uint32_t back = static_cast<uint32_t>((kGoBackMs + watched_.speed_interval_ms - 1) /
+                                              watched_.speed_interval_ms);
   const uint32_t target = std::max(history_->FirstStep(), steps > back ? steps - back : 0);
   // The steps between the checkpoint and the target are ridden again silently.
   if (!history_->RewindTo(target)) return;

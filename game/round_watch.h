@@ -33,8 +33,8 @@ class RoundWatch {
     int per;
     const char* name;
   };
-  static constexpr std::array<Speed, 4> kSpeeds = {
-      Speed{1, 4, "1/4x"}, Speed{1, 1, "1x"}, Speed{4, 1, "4x"}, Speed{16, 1, "16x"}};
+  static constexpr std::array<Speed, 4> kSpeeds = {Speed{1, 4, "1/4x"}, Speed{1, 1, "1x"},
+                                                   Speed{4, 1, "4x"}, Speed{16, 1, "16x"}};
   static constexpr int kNormalSpeed = 1;
   // How long the end of the watched round stands before the game is back.
   static constexpr int kEndHoldMs = 1000;

@@ -27,8 +27,7 @@ constexpr std::string_view kNamePattern = "99999999-999999-999-99.vrp";
 // Puts the temporary file in its place under name, unless a file of that name exists: false
 // with errno EEXIST then.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system that cannot refuse to replace: a name still free is taken.
   struct stat info {};
@@ -51,9 +50,9 @@ std::string DiskReplayShelf::NameFor(std::chrono::system_clock::time_point t, in
   std::tm utc{};
   ::gmtime_r(&seconds, &utc);
   char name[96];
-  std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03d-%02d.vrp",
-                utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
-                utc.tm_sec, static_cast<int>(ms % 1000), n % kNumbersPerMs);
+  std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03d-%02d.vrp", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                static_cast<int>(ms % 1000), n % kNumbersPerMs);
   return name;
 }
 
@@ -67,7 +66,8 @@ bool DiskReplayShelf::IsShelfName(std::string_view name) {
 }
 
 std::string DiskReplayShelf::Keep(std::span<const uint8_t> file) {
-  if (folder_.empty()) return "there is no folder for replays (neither XDG_DATA_HOME nor HOME is set)";
+  if (folder_.empty())
+    return "there is no folder for replays (neither XDG_DATA_HOME nor HOME is set)";
   std::error_code error;
   fs::create_directories(folder_, error);
   if (error) return "cannot make the folder " + folder_.string() + ": " + error.message();

@@ -25,8 +25,8 @@ class DiskReplayShelf : public ReplayShelf {
 
   // folder: where the replays go; empty when the player has no data folder (every keep then
   // says so). now: the wall clock, a fixed one in tests.
-  explicit DiskReplayShelf(std::filesystem::path folder,
-                           Clock now = [] { return std::chrono::system_clock::now(); });
+  explicit DiskReplayShelf(
+      std::filesystem::path folder, Clock now = [] { return std::chrono::system_clock::now(); });
 
   std::string Keep(std::span<const uint8_t> file) override;
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 namespace shell {
 
@@ -21,7 +21,8 @@ ReplayBytes ReadReplayFile(const std::string& path) {
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {std::nullopt, "cannot be read"};
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+    return {std::nullopt, "cannot be read"};
   return {std::move(bytes), ""};
 }
 

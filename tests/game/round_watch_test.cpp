@@ -82,8 +82,8 @@ struct Game {
     r.after_step = [this, turns] {
       if (!turns) return;
       const int s = r.step_in_round;
-      r.h.backend.SetKey(200, s == 39);                          // player 1 up
-      r.h.backend.SetKey(205, s == 199);                         // player 1 right
+      r.h.backend.SetKey(200, s == 39);                               // player 1 up
+      r.h.backend.SetKey(205, s == 199);                              // player 1 right
       r.h.backend.SetKey(31, r.round.KeyboardRiders > 1 && s == 89);  // player 2 down
     };
     r.RunRoundToEnd(50000);
@@ -148,8 +148,7 @@ TEST(RoundWatchTest, WatchedToItsEndTheRoundGoesAsItWentAndTheGameStandsAsBefore
     for (int i = 0; i < 20000 && g.watch().Watching(); ++i) {
       g.Intervals(1);
       if (!g.r.form1.Runner.Enabled() && end_hash == 0 && !g.r.form1.DeadPA.Enabled() &&
-          !g.r.form1.DeadPB.Enabled() && !g.r.form1.DeadPC.Enabled() &&
-          !g.r.form1.DeadPD.Enabled())
+          !g.r.form1.DeadPB.Enabled() && !g.r.form1.DeadPC.Enabled() && !g.r.form1.DeadPD.Enabled())
         end_hash = RoundHash(g.r.round, g.r.arena);
     }
     EXPECT_FALSE(g.watch().Watching());
