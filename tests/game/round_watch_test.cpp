@@ -6,6 +6,7 @@
 
 #include <array>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -338,6 +339,22 @@ TEST(RoundWatchTest, PadButtonsWatchAndSteerTheWatching) {
   EXPECT_TRUE(StandingOf(g.r) == before);
 }
 
+TEST(RoundWatchTest, TheAbortSpotUnderTheMarkCannotStopAWatchedRound) {
+  Game g(2);
+  g.PlayRound();
+  const Standing before = StandingOf(g.r);
+  g.Key('r');
+  g.Intervals(50);
+  // The middle of Label10, the abort spot, where the mark lies while watching.
+  g.r.h.Click(656 + 137 / 2, 520 + 73 / 2);
+  EXPECT_TRUE(g.watch().Watching());
+  EXPECT_FALSE(g.r.StartMenuShown());
+  g.Intervals(10);
+  EXPECT_EQ(g.r.round.Steps, 60u);
+  g.WatchToTheEnd();
+  EXPECT_TRUE(StandingOf(g.r) == before);
+}
+
 TEST(RoundWatchTest, RWatchesOnlyARoundPlayedAndNeverDuringTheCountdown) {
   Game g(2);
   // At the prompt before any round: nothing to watch.
@@ -387,6 +404,9 @@ TEST(RoundWatchTest, AShelfThatCannotKeepIsToldAndTheGameGoesOn) {
   MemoryShelf shelf;
   shelf.refusal = "the disk is full";
   g.r.program.replay_shelf = &shelf;
+  // An earlier test's write past a file size limit may have left the stream failed, where stderr
+  // is a file.
+  std::cerr.clear();
   testing::internal::CaptureStderr();
   g.PlayRound();
   const std::string err = testing::internal::GetCapturedStderr();
