@@ -69,7 +69,7 @@ std::string RoundWatch::StartOver() {
   StopLoop();
   std::string problem = playback_.Start(watched_);
   if (!problem.empty()) return problem;
-  // A round of the live game's own pace, whatever the settings say now.
+  // The past from the round's start on: going back never reaches further.
   history_.reset();
   history_.emplace(parts_, RoundHistory::Spacing{});
   history_->Begin();
