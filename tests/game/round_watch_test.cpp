@@ -339,6 +339,21 @@ TEST(RoundWatchTest, PadButtonsWatchAndSteerTheWatching) {
   EXPECT_TRUE(StandingOf(g.r) == before);
 }
 
+TEST(RoundWatchTest, APadsXInARoundIsNoSkipOfItsFastFinish) {
+  Game g(1, 2, 1);
+  g.r.StartRound();
+  for (int i = 0; i < 5000 && !g.r.program.round_cycle.fast_finish.On(); ++i) g.Intervals(1);
+  ASSERT_TRUE(g.r.program.round_cycle.fast_finish.On());
+  const uint32_t steps = g.r.round.Steps;
+  g.r.h.backend.PressPadButton(1, toolkit::PadButton::X);
+  g.r.h.Run(0);
+  EXPECT_TRUE(g.r.form1.Runner.Enabled());
+  EXPECT_EQ(g.r.round.Steps, steps);
+  g.r.h.backend.PressPadButton(1, toolkit::PadButton::A);
+  g.r.h.Run(0);
+  EXPECT_FALSE(g.r.form1.Runner.Enabled());
+}
+
 TEST(RoundWatchTest, TheAbortSpotUnderTheMarkCannotStopAWatchedRound) {
   Game g(2);
   g.PlayRound();
