@@ -4,10 +4,12 @@
 #   2. the core and its tests built once more with SDL hidden (they need none);
 #   3. the unit and integration tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   4. each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30) from its seed corpus;
-#   5. the browser edition, built with Emscripten and tested in headless Chromium.
-# Steps 2 and 3 share one clang build with the fuzzers. The builds of 2, 3 and 5 run at the lowest
-# priority beside the normal build's tests, which mostly wait on the game under Xvfb, so they take
-# only the time the tests leave over. A failing pass does not stop the others: all of them are
+#   5. the browser edition, built with Emscripten and tested in headless Chromium, and the same
+#      replays verified natively and in WebAssembly.
+# Steps 3 and 4 share one clang build. Everything but step 1 runs beside it: the builds and the
+# sanitizer and fuzzer passes at the lowest priority, since the normal build's tests mostly wait on
+# the game under Xvfb, and the browser tests (which wait on the game's clock too) at the normal
+# one. A failing pass does not stop the others: all of them are
 # summed up in one closing line, "all: N passed, M failed", with each pass's wall time, and the
 # command fails if anything did.
 set -euo pipefail
@@ -69,44 +71,86 @@ timings=()
 started=$SECONDS
 pass_start() { pass_t0=$SECONDS; echo "== $1"; }
 pass_end() { timings+=("$(printf '%-52s %4d s' "$1" $((SECONDS - pass_t0)))"); }
+# A pass that ran beside others: its wall time as it wrote it to build-logs/$2.time.
+pass_beside() {
+  timings+=("$(printf '%-52s %4d s' "$1 (beside)" "$(cat "build-logs/$2.time" 2>/dev/null || echo 0)")")
+}
 
-# The builds that the normal build's tests do not need, chained in the background at the lowest
-# priority: the core without SDL, the clang build for sanitizers and fuzzers, the browser edition.
-# Each leaves its status and wall time in build-logs/.
-background_builds() {
-  local t0
-  t0=$SECONDS
+# Runs a command and leaves its status and wall time in build-logs/$1.status and .time, its output
+# in build-logs/$1.log.
+logged() {
+  local key="$1" t0=$SECONDS status=0
+  shift
+  "$@" >"build-logs/$key.log" 2>&1 || status=$?
+  echo "$status" >"build-logs/$key.status"
+  echo $((SECONDS - t0)) >"build-logs/$key.time"
+}
+
+# The core without SDL: in a mount namespace of its own, SDL's headers and pkg-config files are
+# hidden from the build. It proves the build; its tests are the normal build's.
+build_without_sdl() {
   if unshare --mount true 2>/dev/null; then
-    status=0
-    unshare --mount scripts/build-without-sdl.sh build-nosdl >build-logs/nosdl.log 2>&1 || status=$?
-    echo "$status" >build-logs/nosdl.status
+    logged nosdl unshare --mount scripts/build-without-sdl.sh build-nosdl
   else
     echo skipped >build-logs/nosdl.status
   fi
-  echo $((SECONDS - t0)) >build-logs/nosdl.time
-
-  t0=$SECONDS
-  status=0
-  BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav fuzz_replay" \
-    CC=clang CXX=clang++ scripts/build.sh build-clang -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON \
-    -DVANDREL_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    >build-logs/clang.log 2>&1 || status=$?
-  echo "$status" >build-logs/clang.status
-  echo $((SECONDS - t0)) >build-logs/clang.time
-
-  t0=$SECONDS
-  status=0
-  { scripts/build-web.sh build-web-test -DVANDREL_WEB_TEST_HOOKS=ON &&
-    scripts/build-web.sh build-web; } >build-logs/web.log 2>&1 || status=$?
-  echo "$status" >build-logs/web.status
-  echo $((SECONDS - t0)) >build-logs/web.time
 }
 
-# A background build's result: its log on failure, its time among the passes'.
-background_result() {
+# One clang build for the sanitizers and the fuzzers; then the unit and integration tests under
+# them, then each fuzzer for FUZZ_SECONDS, side by side. Only what these passes run: the
+# end-to-end tests and their game binary are the normal build's.
+clang_passes() {
+  logged clang env BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav fuzz_replay fuzz_replay_link" \
+    CC=clang CXX=clang++ scripts/build.sh build-clang -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON \
+    -DVANDREL_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  [ "$(cat build-logs/clang.status)" = 0 ] || return 0
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
+  # The computer riders' short tournament is a strength check of tens of thousands of steps: under
+  # the sanitizers it alone would take ten minutes, and the level riders' own tests run the same
+  # code under them.
+  logged sanitizers bash -c "cd build-clang && ctest --output-on-failure -j2 --timeout 900 -LE e2e -E '^LadderTest\.'"
+  local t0=$SECONDS target work
+  for target in "${FUZZ_TARGETS[@]}"; do
+    work=$(mktemp -d)
+    cp tests/fuzz/corpus/"$target"/* "$work"/
+    # A crash, leak or time-out ends the run with a non-zero status and leaves the input that
+    # caused it as build-clang/$target-*.
+    (status=0
+     build-clang/fuzz_$target -max_total_time="$FUZZ_SECONDS" -max_len=16384 -print_final_stats=1 \
+       -artifact_prefix=build-clang/"$target"- "$work" >"build-logs/fuzz_$target.log" 2>&1 || status=$?
+     echo "$status" >"build-logs/fuzz_$target.status"
+     rm -rf "$work") &
+  done
+  wait
+  echo $((SECONDS - t0)) >build-logs/fuzz.time
+}
+
+# The browser edition: the tests' page, which has the hooks the tests look through, and the page
+# to ship, which the tests check holds none of them.
+web_builds() {
+  logged web bash -c "scripts/build-web.sh build-web-test -DVANDREL_WEB_TEST_HOOKS=ON && scripts/build-web.sh build-web"
+}
+
+# The browser tests in headless Chromium. Their test files run side by side: each launches its own
+# browsers on its own ports and mostly waits on the game's clock.
+browser_tests() {
+  (cd tests/web && VANDREL_SITE="$PWD/../../build-web-test/site" \
+    VANDREL_SHIPPED_SITE="$PWD/../../build-web/site" \
+    VANDREL_RIDE_FRAMES="$PWD/../../build/vandrel_web_ride_frames" \
+    VANDREL_NATIVE_GAME="$PWD/../../build/vandrel" \
+    VANDREL_RANDOM_REPLAYS="$PWD/../../build/random_replays" \
+    VANDREL_WASM_VERIFY="$PWD/../../build-web-test/vandrel_verify.js" \
+    node --test --test-concurrency=3 --test-reporter=tap page.test.mjs settings.test.mjs \
+      shipped.test.mjs replays.test.mjs same_hash.test.mjs)
+}
+
+# A pass run beside the others whose build failed or never ran: its log's end, and one failure.
+build_result() {
   local name="$1" key="$2" status
   status=$(cat "build-logs/$key.status" 2>/dev/null || echo missing)
-  timings+=("$(printf '%-52s %4d s' "$name (background)" "$(cat "build-logs/$key.time" 2>/dev/null || echo 0)")")
+  timings+=("$(printf '%-52s %4d s' "$name (beside)" "$(cat "build-logs/$key.time" 2>/dev/null || echo 0)")")
   case "$status" in
     0) return 0 ;;
     skipped) summary+=("$name: not run (a private mount namespace needs root)"); return 1 ;;
@@ -114,17 +158,35 @@ background_result() {
   esac
 }
 
+FUZZ_TARGETS=(config wav replay replay_link)
+rm -rf build-logs
+mkdir -p build-logs
+
 pass_start "build"
 built=true
 scripts/build.sh build || built=false
 pass_end "build"
 
-rm -rf build-logs
-mkdir -p build-logs
-setsid nice -n 19 bash -c "$(declare -f background_builds); background_builds" &
-background=$!
-# Whatever happens to this script, the background builds end with it.
-trap 'kill -- -$background 2>/dev/null || kill $background 2>/dev/null || true' EXIT
+# Beside the normal build's tests, which mostly wait on the game under Xvfb and in Chromium: the
+# other builds and the sanitizer and fuzzer passes, at the lowest priority so that they take only
+# the time the waiting tests leave over. The browser tests are started at the normal priority
+# once their pages are built.
+setsid nice -n 19 bash -c "$(declare -f logged clang_passes); FUZZ_SECONDS=$FUZZ_SECONDS; FUZZ_TARGETS=(${FUZZ_TARGETS[*]}); clang_passes" &
+clang_chain=$!
+setsid nice -n 19 bash -c "$(declare -f logged web_builds build_without_sdl); web_builds; build_without_sdl" &
+web_chain=$!
+# Whatever happens to this script, what it started ends with it.
+trap 'for p in $clang_chain $web_chain ${web_tests:-}; do kill -- -$p 2>/dev/null || kill $p 2>/dev/null; done; true' EXIT
+
+# The browser tests, once the web build is done (it writes its status last).
+browser_when_built() {
+  while [ ! -s build-logs/web.status ] && kill -0 "$1" 2>/dev/null; do sleep 1; done
+  if [ "$(cat build-logs/web.status 2>/dev/null)" = 0 ]; then logged browser browser_tests; fi
+}
+if $built; then
+  setsid bash -c "$(declare -f logged browser_tests browser_when_built); browser_when_built $web_chain" &
+  web_tests=$!
+fi
 
 if $built; then
   pass_start "tests"
@@ -151,80 +213,44 @@ else
   step_failed "build"
 fi
 
-pass_start "waiting for the background builds"
-wait "$background" || true
+pass_start "waiting for the passes beside"
+wait ${web_tests:-} "$web_chain" "$clang_chain" || true
 trap - EXIT
-pass_end "waiting for the background builds"
+pass_end "waiting for the passes beside"
 
 echo "== the core without SDL"
-# The core, the headless backend and their tests build where SDL is not installed: in a mount
-# namespace of its own, SDL's headers and pkg-config files are hidden from the build.
-if background_result "the build without SDL" nosdl; then
+if build_result "the build without SDL" nosdl; then
   passed=$((passed + 1))
   summary+=("without SDL: the core, the headless backend and the tests built")
 fi
 
-clang_built=true
-background_result "the clang build for sanitizers and fuzzers" clang || clang_built=false
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+if build_result "the clang build for sanitizers and fuzzers" clang; then
+  cat build-logs/sanitizers.log
+  pass_beside "sanitizers" sanitizers
+  count_ctest "sanitizers" build-logs/sanitizers.log "$(cat build-logs/sanitizers.status 2>/dev/null || echo missing)"
 
-pass_start "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-# Only what this pass runs: the end-to-end tests and their game binary are the normal build's.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
-if $clang_built; then
-  status=0
-  # The computer riders' short tournament is a strength check of tens of thousands of steps: under
-  # the sanitizers it alone would take ten minutes, and the level riders' own tests run the same
-  # code under them.
-  (cd build-clang && ctest --output-on-failure -j2 --timeout 900 -LE e2e -E '^LadderTest\.') |
-    tee build-clang/ctest.log || status=$?
-  count_ctest "sanitizers" build-clang/ctest.log "$status"
-fi
-pass_end "sanitizers"
-
-pass_start "fuzzing, ${FUZZ_SECONDS} s a target, side by side"
-if $clang_built; then
-  targets=(config wav replay)
-  pids=()
-  for target in "${targets[@]}"; do
-    work=$(mktemp -d)
-    cp tests/fuzz/corpus/"$target"/* "$work"/
-    # A crash, leak or time-out ends the run with a non-zero status and leaves the input that
-    # caused it as build-clang/$target-*.
-    build-clang/fuzz_$target -max_total_time="$FUZZ_SECONDS" -max_len=16384 -print_final_stats=1 \
-      -artifact_prefix=build-clang/"$target"- "$work" >build-logs/fuzz_$target.log 2>&1 &
-    pids+=($!)
-  done
-  for i in "${!targets[@]}"; do
-    target=${targets[$i]}
-    status=0
-    wait "${pids[$i]}" || status=$?
+  echo "== fuzzing, ${FUZZ_SECONDS} s a target, side by side"
+  pass_beside "fuzzing" fuzz
+  for target in "${FUZZ_TARGETS[@]}"; do
     echo "-- fuzz_$target"
-    tail -12 build-logs/fuzz_$target.log
-    if [ "$status" = 0 ]; then
+    tail -12 "build-logs/fuzz_$target.log"
+    if [ "$(cat "build-logs/fuzz_$target.status" 2>/dev/null)" = 0 ]; then
       passed=$((passed + 1))
       summary+=("fuzz_$target: clean for ${FUZZ_SECONDS} s")
     else
-      step_failed "fuzz_$target (status $status; its input is kept as build-clang/$target-*)"
+      step_failed "fuzz_$target (status $(cat "build-logs/fuzz_$target.status" 2>/dev/null || echo missing); its input is kept as build-clang/$target-*)"
     fi
   done
 fi
-pass_end "fuzzing"
 
 echo "== browser edition in headless Chromium"
-# The tests drive the tests' page, which has the hooks they look through; the page to ship is
-# built too, and checked to hold none of them.
-if background_result "the browser build" web; then
-  pass_start "browser tests"
-  status=0
-  (cd tests/web && VANDREL_SITE="$PWD/../../build-web-test/site" \
-    VANDREL_SHIPPED_SITE="$PWD/../../build-web/site" \
-    VANDREL_RIDE_FRAMES="$PWD/../../build/vandrel_web_ride_frames" \
-    node --test --test-concurrency=1 --test-reporter=tap page.test.mjs settings.test.mjs shipped.test.mjs) 2>&1 |
-    tee build-web-test/test.log || status=$?
-  web_passed=$(sed -n 's/^# pass \([0-9]*\)/\1/p' build-web-test/test.log | tail -1)
-  web_failed=$(sed -n 's/^# fail \([0-9]*\)/\1/p' build-web-test/test.log | tail -1)
+if build_result "the browser build" web && $built; then
+  cat build-logs/browser.log
+  pass_beside "browser tests" browser
+  status=$(cat build-logs/browser.status 2>/dev/null || echo missing)
+  web_passed=$(sed -n 's/^# pass \([0-9]*\)/\1/p' build-logs/browser.log | tail -1)
+  web_failed=$(sed -n 's/^# fail \([0-9]*\)/\1/p' build-logs/browser.log | tail -1)
   if [ -z "$web_passed" ]; then
     step_failed "browser tests (status $status and no result)"
   else
@@ -233,12 +259,11 @@ if background_result "the browser build" web; then
     summary+=("browser: $web_passed passed, ${web_failed:-0} failed")
     if [ "$status" != 0 ] && [ "${web_failed:-0}" = 0 ]; then step_failed "browser tests (status $status)"; fi
   fi
-  pass_end "browser tests"
 fi
 
 echo "== summary"
 printf '%s\n' "${summary[@]}"
-echo "-- wall time per pass (background builds ran beside the tests)"
+echo "-- wall time per pass (those marked beside ran at the same time as the tests)"
 printf '%s\n' "${timings[@]}"
 printf '%-52s %4d s\n' "all" $((SECONDS - started))
 # One plain closing line over every pass.

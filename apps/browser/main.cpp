@@ -1,12 +1,18 @@
 // Vandrel in the browser: the page calls main after the player's first click or key, with the
 // ten sounds already in the program folder of the page's file system and the stored settings in
 // its settings folder. It builds the program over the web backend, with vandrel.cfg kept in the
-// browser's storage, and runs it; when the game ends the page shows its closing screen.
+// browser's storage and each finished round's replay on the page's shelf, and runs it; when the
+// game ends the page shows its closing screen.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
+#include "apps/browser/linked_replay.h"
 #include "apps/browser/page_glue.h"
+#include "apps/browser/replay_store.h"
 #include "apps/browser/settings_store.h"
 #include "backends/web/web_backend.h"
 #include "shell/program.h"
@@ -35,12 +41,23 @@ int main() {
 
   toolkit::web::WebBackend backend(kProgramFolder, clock_mode);
   web::SettingsStore settings_store;
+  web::ReplayStore replay_store;
   Program program(backend);
   program.config_file.SetStore(&settings_store);
+  program.replay_shelf = &replay_store;
   if (!program.Start()) return 1;
 #if VANDREL_WEB_TEST_HOOKS
   web::AttachTestHooks(program, backend);
 #endif
+  // A page opened from a replay link: the file it holds, read and checked (a link that cannot
+  // be played is told on the page, and the game plays as if opened without it). Here the game
+  // is to open on it, play it and then offer to play, through the program's entry for a
+  // replay's bytes, which the watch-again work brings; until then it is only read.
+  if (const std::optional<std::vector<uint8_t>> linked = web::LinkedReplay()) {
+#if VANDREL_WEB_TEST_HOOKS
+    web::NoteLinkedReplay(*linked);
+#endif
+  }
   program.Run();
   vandrel_page_closed();
   return 0;

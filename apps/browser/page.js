@@ -1,6 +1,7 @@
 // The page around the game: the still title screen until the first click or key (browsers start
-// no sound before one), full screen, the closing screen after "Terminate Game", and plain words
-// where the browser lacks what the game needs or will not keep its settings.
+// no sound before one), full screen, the closing screen after "Terminate Game", "Copy replay
+// link" once a round has been played, and plain words where the browser lacks what the game
+// needs, will not keep its settings or replays, or a link's replay cannot be played.
 'use strict';
 
 const page = {
@@ -11,6 +12,11 @@ const page = {
   problemText: document.getElementById('problem-text'),
   notice: document.getElementById('notice'),
   stage: document.getElementById('stage'),
+  share: document.getElementById('share'),
+  shareButton: document.getElementById('replay-link'),
+  shareText: document.getElementById('replay-link-text'),
+  // The last round's link, once a round has been played.
+  replayLink: null,
   ready: false,
   started: false,
 };
@@ -39,6 +45,45 @@ window.addEventListener('keydown', (e) => {
 });
 document.getElementById('again').addEventListener('click', () => location.reload());
 
+// The page's own address with the replay as its fragment.
+function linkTo(fragment) {
+  return location.href.replace(/#.*$/, '') + '#' + fragment;
+}
+// Where the clipboard is refused (or missing), the link is shown selected, to be copied by hand.
+function showLink(link) {
+  page.shareText.value = link;
+  page.shareText.hidden = false;
+  page.shareText.focus();
+  page.shareText.select();
+}
+page.shareButton.addEventListener('click', () => {
+  const link = page.replayLink;
+  if (!link) return;
+  // The keys go back to the game at once: Space and Enter must not press the button again.
+  page.shareButton.blur();
+  document.getElementById('screen').focus();
+  const copied = navigator.clipboard && navigator.clipboard.writeText
+      ? navigator.clipboard.writeText(link) : Promise.reject(new Error('no clipboard'));
+  copied.then(() => {
+    page.shareText.hidden = true;
+    page.shareButton.textContent = 'Replay link copied';
+    setTimeout(() => { page.shareButton.textContent = 'Copy replay link'; }, 2000);
+  }, () => showLink(link));
+});
+page.shareText.addEventListener('blur', () => { page.shareText.hidden = true; });
+// While the link is shown its keys are its own (Ctrl+C copies it, Escape puts it away): this
+// listener comes before the game's, which also listens on the window as events come down.
+for (const type of ['keydown', 'keyup', 'keypress']) {
+  window.addEventListener(type, (e) => {
+    if (e.target !== page.shareText) return;
+    e.stopImmediatePropagation();
+    if (type === 'keydown' && e.key === 'Escape') {
+      page.shareText.blur();
+      document.getElementById('screen').focus();
+    }
+  }, true);
+}
+
 const AudioContextClass = window.AudioContext || window.webkitAudioContext;
 
 // The page's side of the game's glue (page_glue.js, web_glue.js): Emscripten's own settings, and
@@ -58,9 +103,16 @@ var Module = {
     fatal(message) {
       showProblem('The game cannot run here: ' + message);
     },
+    // Each different line once, below those already shown.
     notice(text) {
-      page.notice.textContent = text;
+      const lines = page.notice.hidden ? [] : page.notice.textContent.split('\n');
+      if (!lines.includes(text)) lines.push(text);
+      page.notice.textContent = lines.join('\n');
       page.notice.hidden = false;
+    },
+    replayKept(fragment) {
+      page.replayLink = linkTo(fragment);
+      page.share.hidden = false;
     },
   },
 };

@@ -10,4 +10,12 @@ int vandrel_settings_begin(const char* path, char* reason, int reason_size);
 int vandrel_settings_end(const char* path, int saved, char* reason, int reason_size);
 void vandrel_page_closed();
 
+// The replays (replay_store.h, linked_replay.h). keep: a finished round's file and its link's
+// fragment, to offer as a link and store among the newest kept; it returns at once.
+// replay_fragment: the page's own fragment when it is a replay's, as a string the caller frees
+// (malloc), else null. replay_refused: why the page's replay is not played, in words.
+void vandrel_replay_keep(const unsigned char* file, int size, const char* fragment, int kept);
+char* vandrel_page_replay_fragment();
+void vandrel_page_replay_refused(const char* words);
+
 }  // extern "C"

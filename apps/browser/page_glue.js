@@ -8,6 +8,9 @@
 //   Module.vandrelPage.fatal(message)   shows why the game cannot run (web_glue.js calls it)
 //   Module.vandrelPage.notice(text)     shows a line of words on the page, such as why the
 //                                       settings will not be kept
+//   Module.vandrelPage.replayKept(fragment)
+//                                       a finished round's replay can be shared: its link's
+//                                       fragment (without '#'), for "Copy replay link"
 //
 // Before main (preRun; the page waits for both before it offers the click):
 //   vandrel_sounds_fetch (no C++ calls it; the link line includes it) fetches the ten sounds
@@ -27,6 +30,15 @@
 //       1, or 0 with the reason.
 //   vandrel_page_closed()
 //       main, once the game has ended ("Terminate Game").
+//   vandrel_replay_keep(file, size, fragment, kept)
+//       ReplayStore::Keep, at each finished round: offers the round as a link at once
+//       (replayKept) and stores the file in the browser, keeping the newest `kept`. Returns
+//       before the browser has stored it; a failure is told on the page.
+//   vandrel_page_replay_fragment()
+//       LinkedReplay, in main before the game runs: the page's fragment when it holds a replay
+//       (begins "#replay"), as a new C string the caller frees, else 0.
+//   vandrel_page_replay_refused(words)
+//       LinkedReplay, when that replay cannot be played: the words, shown on the page.
 // Both settings functions wait without holding up the browser: the program names them in
 // ASYNCIFY_IMPORTS, and the save that calls them returns only with the true answer.
 
@@ -280,6 +292,106 @@ mergeInto(LibraryManager.library, {
       stringToUTF8(why, reason, size);
       return 0;
     }));
+  },
+
+  // Finished rounds' replay files in IndexedDB: a database of their own, so the settings'
+  // database is never opened for them, and a store whose keys count up, so the newest are the
+  // highest. Each is stored in one transaction with the removal of those past the newest `kept`.
+  // Stores go one after the other; a failure is told on the page once, and the game goes on.
+  $vandrelReplays: {
+    database: 'vandrel-replays',
+    version: 1,
+    store: 'replays',
+    timeoutMs: 10000,
+    queue: null,
+    told: false,
+
+    put: function (file, kept) {
+      const replays = vandrelReplays;
+      return new Promise((resolve, reject) => {
+        let settled = false;
+        const finish = (ok, value) => {
+          if (settled) return;
+          settled = true;
+          clearTimeout(timer);
+          (ok ? resolve : reject)(value);
+        };
+        const timer = setTimeout(() => finish(false, new Error('the browser did not answer in time')), replays.timeoutMs);
+        let request;
+        try {
+          const factory = window.indexedDB;  // can throw where the browser forbids storage
+          if (!factory) throw new Error('this browser offers no IndexedDB');
+          request = factory.open(replays.database, replays.version);
+        } catch (e) {
+          finish(false, e);
+          return;
+        }
+        request.onupgradeneeded = () => {
+          if (!request.result.objectStoreNames.contains(replays.store)) {
+            request.result.createObjectStore(replays.store, {autoIncrement: true});
+          }
+        };
+        request.onerror = (event) => {
+          event.preventDefault();
+          finish(false, request.error);
+        };
+        request.onsuccess = () => {
+          const db = request.result;
+          db.onversionchange = () => db.close();
+          try {
+            const transaction = db.transaction(replays.store, 'readwrite');
+            transaction.oncomplete = () => {
+              db.close();
+              finish(true);
+            };
+            transaction.onabort = () => {
+              db.close();
+              finish(false, transaction.error || new Error('the browser gave the transaction up'));
+            };
+            const store = transaction.objectStore(replays.store);
+            store.add({kept: new Date(), file: file});
+            const keys = store.getAllKeys();
+            keys.onsuccess = () => {
+              for (const key of keys.result.slice(0, Math.max(0, keys.result.length - kept))) store.delete(key);
+            };
+          } catch (e) {
+            db.close();
+            finish(false, e);
+          }
+        };
+      });
+    },
+
+    keep: function (file, fragment, kept) {
+      const replays = vandrelReplays;
+      if (Module.vandrelPage && Module.vandrelPage.replayKept) Module.vandrelPage.replayKept(fragment);
+      replays.queue = (replays.queue || Promise.resolve()).then(() => replays.put(file, kept)).catch((error) => {
+        const why = error && error.name && error.message ? error.name + ': ' + error.message : String(error && error.message || error);
+        console.warn('a replay could not be stored in the browser (' + why + ')');
+        if (replays.told) return;
+        replays.told = true;
+        if (Module.vandrelPage && Module.vandrelPage.notice) {
+          Module.vandrelPage.notice('Replays will not be kept: the browser\'s storage would not take them.');
+        }
+      });
+    },
+  },
+
+  vandrel_replay_keep__deps: ['$vandrelReplays'],
+  vandrel_replay_keep: function (file, size, fragment, kept) {
+    vandrelReplays.keep(HEAPU8.slice(file, file + size), UTF8ToString(fragment), kept);
+  },
+
+  vandrel_page_replay_fragment__deps: ['$stringToNewUTF8'],
+  vandrel_page_replay_fragment: function () {
+    const fragment = location.hash;
+    return fragment.startsWith('#replay') ? stringToNewUTF8(fragment) : 0;
+  },
+
+  vandrel_page_replay_refused: function (words) {
+    const text = UTF8ToString(words);
+    console.warn(text);
+    if (Module.vandrelPage && Module.vandrelPage.notice) Module.vandrelPage.notice(text);
   },
 
   vandrel_page_closed: function () {

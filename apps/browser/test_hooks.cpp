@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "apps/browser/round_probe.h"
+#include "game/replay_file.h"
+#include "game/round_hash.h"
 #include "shell/program.h"
 
 // Called by test_hooks.js with the objects vandrel_test_attach gave it.
@@ -24,6 +26,21 @@ EMSCRIPTEN_KEEPALIVE int vandrel_test_waiting(toolkit::web::WebBackend* backend)
   return backend->clock().Waiting() ? 1 : 0;
 }
 
+// The round last played, kept as the program keeps each finished round.
+EMSCRIPTEN_KEEPALIVE int vandrel_test_keep_last_round(Program* program) {
+  const RoundTape& tape = program->round_cycle.step.tape();
+  if (!tape.Problem().empty() || program->replay_shelf == nullptr) return 0;
+  RoundLog log = tape.log();
+  log.final_hash = RoundHash(program->round, program->form1.arena);
+  return program->replay_shelf->Keep(replay_file::Encode(log)).empty() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void vandrel_test_keep_replay(Program* program, const uint8_t* bytes,
+                                                   int size) {
+  if (program->replay_shelf != nullptr)
+    program->replay_shelf->Keep(std::span<const uint8_t>(bytes, static_cast<size_t>(size)));
+}
+
 EMSCRIPTEN_KEEPALIVE void vandrel_test_advance_to(toolkit::web::WebBackend* backend, double ms) {
   backend->clock().AdvanceTo(static_cast<uint64_t>(ms));
 }
@@ -35,6 +52,10 @@ namespace web {
 toolkit::web::WebClock::Mode StartTestHooks() {
   return vandrel_test_started() ? toolkit::web::WebClock::Mode::kManual
                                 : toolkit::web::WebClock::Mode::kReal;
+}
+
+void NoteLinkedReplay(const std::vector<uint8_t>& file) {
+  vandrel_test_linked_replay(file.data(), static_cast<int>(file.size()));
 }
 
 void AttachTestHooks(Program& program, toolkit::web::WebBackend& backend) {

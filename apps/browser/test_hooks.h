@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "backends/web/web_backend.h"
 
 class Program;
@@ -13,6 +16,8 @@ toolkit::web::WebClock::Mode StartTestHooks();
 // Once the program has started: lets the tests read the game's keys and move its manual clock,
 // and arms the timing probe when the page asks for it (?probe).
 void AttachTestHooks(Program& program, toolkit::web::WebBackend& backend);
+// The replay the page's link held, read and found playable, for the tests to compare.
+void NoteLinkedReplay(const std::vector<uint8_t>& file);
 
 }  // namespace web
 
@@ -23,4 +28,5 @@ int vandrel_test_probe_requested();
 void vandrel_test_attach(Program* program, toolkit::web::WebBackend* backend);
 void vandrel_test_probe_result(double steps_per_s, double p50_us, double p99_us, double max_us,
                                int steps);
+void vandrel_test_linked_replay(const uint8_t* bytes, int size);
 }  // extern "C"

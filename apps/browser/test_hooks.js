@@ -14,6 +14,12 @@
 //                                    the manual clock (?manualclock): its time, whether the game
 //                                    waits for it, and moving it on
 //   probeResult                      the timing probe's figures (?probe), once it has them
+//   replaysStored                    how many replays reached the browser's storage
+//   keepLastRound()                  keeps the round last played, as the program does at the end
+//                                    of a round: 1, or 0 when it has no replay
+//   keepReplay(bytes)                hands any bytes to the page's replay shelf
+//   linkedReplay                     the replay file's bytes read from the page's link, once
+//                                    main has read them (an array), else undefined
 // Module.FS, the page's file system, is exported too.
 //
 // Functions the C++ side calls (test_hooks.cpp, round_probe.cpp):
@@ -26,9 +32,11 @@
 //                                    vandrel_test_* functions test_hooks.cpp exports
 //   vandrel_test_probe_result(steps per s, p50 us, p99 us, max us, steps)
 //                                    the probe, when its measurement is over
+//   vandrel_test_linked_replay(bytes, size)
+//                                    main, when the page's link held a replay it can play
 
 mergeInto(LibraryManager.library, {
-  $vandrelTest__deps: ['$vandrelCanvas', '$vandrelAudio', '$vandrelSettings'],
+  $vandrelTest__deps: ['$vandrelCanvas', '$vandrelAudio', '$vandrelSettings', '$vandrelReplays'],
   $vandrelTest__postset: 'vandrelTest.watch();',
   $vandrelTest: {
     params: null,
@@ -39,6 +47,7 @@ mergeInto(LibraryManager.library, {
         frames: 0,
         plays: [],
         stored: 0,
+        replaysStored: 0,
         flushCanvas: () => vandrelCanvas.flush(),
       };
       addOnPostRun(() => {
@@ -66,6 +75,12 @@ mergeInto(LibraryManager.library, {
           return why;
         });
       };
+      const put = vandrelReplays.put;
+      vandrelReplays.put = function (file, kept) {
+        return put(file, kept).then(() => {
+          ++test.replaysStored;
+        });
+      };
     },
   },
 
@@ -80,7 +95,7 @@ mergeInto(LibraryManager.library, {
     return vandrelTest.params.has('probe') ? 1 : 0;
   },
 
-  vandrel_test_attach__deps: ['$vandrelTest'],
+  vandrel_test_attach__deps: ['$vandrelTest', 'malloc', 'free'],
   vandrel_test_attach: function (program, backend) {
     const test = Module.vandrelTest;
     test.keys = () => {
@@ -94,6 +109,18 @@ mergeInto(LibraryManager.library, {
     test.clockNow = () => _vandrel_test_clock_now(backend);
     test.waiting = () => !!_vandrel_test_waiting(backend);
     test.advanceTo = (ms) => _vandrel_test_advance_to(backend, ms);
+    test.keepLastRound = () => _vandrel_test_keep_last_round(program);
+    test.keepReplay = (bytes) => {
+      const at = _malloc(Math.max(1, bytes.length));
+      HEAPU8.set(bytes, at);
+      _vandrel_test_keep_replay(program, at, bytes.length);
+      _free(at);
+    };
+  },
+
+  vandrel_test_linked_replay__deps: ['$vandrelTest'],
+  vandrel_test_linked_replay: function (bytes, size) {
+    Module.vandrelTest.linkedReplay = Array.from(HEAPU8.subarray(bytes, bytes + size));
   },
 
   vandrel_test_probe_result__deps: ['$vandrelTest'],

@@ -6,29 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "support/field_sketch.h"
+
 namespace {
 
 using ai::LocalSpace;
 using ai::Point;
 
-// A field drawn as text: '#' taken, '.' free, 'H' the rider's head (taken).
-struct Sketch {
-  int w = 0, h = 0;
-  std::vector<uint32_t> pixels;
-  Point head;
-  explicit Sketch(const std::vector<std::string>& rows) {
-    h = static_cast<int>(rows.size());
-    w = static_cast<int>(rows[0].size());
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const char c = rows[y][x];
-        pixels.push_back(c == '.' ? 0u : 0x00FFFFFFu);
-        if (c == 'H') head = {x, y};
-      }
-    }
-  }
-  ai::PixelView View() const { return {pixels.data(), w, h}; }
-};
+using Sketch = FieldSketch;
 
 TEST(LocalSpaceTest, AMoveMaySplitOnlyWhereTheFreePixelsAroundItFallApart) {
   struct Case {

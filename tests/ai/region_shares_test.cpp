@@ -6,30 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "support/field_sketch.h"
+
 namespace {
 
 using ai::Point;
 using ai::RegionShares;
 
-// A field drawn as text: '#' taken, '.' free, 'H' the rider's head, 'O' another rider's head.
-struct Field {
-  int w = 0, h = 0;
-  std::vector<uint32_t> pixels;
-  Point head;
-  std::vector<Point> others;
-  explicit Field(const std::vector<std::string>& rows) {
-    h = static_cast<int>(rows.size());
-    w = static_cast<int>(rows[0].size());
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const char c = rows[y][x];
-        pixels.push_back(c == '.' ? 0u : 0x00FFFFFFu);
-        if (c == 'H') head = {x, y};
-        if (c == 'O') others.push_back({x, y});
-      }
-    }
-  }
-  ai::PixelView View() const { return {pixels.data(), w, h}; }
+// A sketched field and the moves of a rider heading right on it.
+struct Field : FieldSketch {
+  using FieldSketch::FieldSketch;
   // The three moves of a rider heading right: right, up, down.
   RegionShares::Result Measure(RegionShares& shares) const {
     const std::array<Point, 3> to = {Point{head.x + 1, head.y}, Point{head.x, head.y - 1},

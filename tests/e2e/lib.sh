@@ -38,7 +38,10 @@ e2e_poll() {
   local what="$1"; shift
   local deadline=$(( $(date +%s) + E2E_TIMEOUT ))
   while ! "$@" >/dev/null 2>&1; do
-    [ "$(date +%s)" -ge "$deadline" ] && e2e_fail "timed out waiting for $what"
+    if [ "$(date +%s)" -ge "$deadline" ]; then
+      shot >/dev/null 2>&1 || true  # what the screen showed at the end, for the failure's record
+      e2e_fail "timed out waiting for $what"
+    fi
     sleep 0.1
   done
 }
@@ -127,19 +130,25 @@ shot() { import -window root "$E2E_SHOT"; }
 # The colour at (x, y) of the last screenshot as RRGGBB (upper case).
 pixel() { convert "$E2E_SHOT" -format "%[hex:p{$1,$2}]" info: | cut -c1-6 | tr a-f A-F; }
 
-# Takes screenshots until (x, y) shows RRGGBB.
+# The colour at (x, y) on the screen now, as RRGGBB. The tests' build gives a probe that reads the
+# one pixel; a whole screenshot per poll would keep a core busy while a test waits.
+screen_pixel() {
+  if [ -n "${E2E_SCREEN_PIXEL:-}" ]; then "$E2E_SCREEN_PIXEL" "$1" "$2"; else shot && pixel "$1" "$2"; fi
+}
+
+# Polls until (x, y) shows RRGGBB; the last screenshot then shows it too, for the checks after.
 wait_for_pixel() {
   local x="$1" y="$2" want="$3"
   e2e_poll "pixel ($x,$y) = $want" _pixel_is "$x" "$y" "$want"
 }
-_pixel_is() { shot && [ "$(pixel "$1" "$2")" = "$3" ]; }
+_pixel_is() { [ "$(screen_pixel "$1" "$2")" = "$3" ] && shot && [ "$(pixel "$1" "$2")" = "$3" ]; }
 
-# Takes screenshots until (x, y) no longer shows RRGGBB.
+# Polls until (x, y) no longer shows RRGGBB; the last screenshot then shows that too.
 wait_for_pixel_not() {
   local x="$1" y="$2" not="$3"
   e2e_poll "pixel ($x,$y) to leave $not" _pixel_is_not "$x" "$y" "$not"
 }
-_pixel_is_not() { shot && [ "$(pixel "$1" "$2")" != "$3" ]; }
+_pixel_is_not() { [ "$(screen_pixel "$1" "$2")" != "$3" ] && shot && [ "$(pixel "$1" "$2")" != "$3" ]; }
 
 expect_pixel() {
   local got; got=$(pixel "$1" "$2")
@@ -158,7 +167,13 @@ count_not_black() {
     -format "%[fx:round(mean*w*h)]" info:
 }
 
-click() { xdotool mousemove --sync "$1" "$2" click 1; }   # --sync: once the pointer is there
+# Moves the pointer and waits until it is there. --sync waits for the pointer to move, so for a
+# pointer already in place it would sit out xdotool's fifteen-second time-out.
+move_there() {
+  [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd,)" = "$1,$2" ] ||
+    xdotool mousemove --sync "$1" "$2"
+}
+click() { move_there "$1" "$2" && xdotool click 1; }
 move() { xdotool mousemove "$1" "$2"; }
 key() { xdotool key "$1"; }
 key_down() { xdotool keydown "$1"; }

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "ai/level_rider.h"
-#include "ai/seeded_random.h"
 #include "game/replay_file.h"
 #include "game/replay_fixture.h"
 #include "input/steering.h"
+#include "tools/tournament/random_rounds.h"
 #include "tools/tournament/rider_arena.h"
 
 namespace {
@@ -21,75 +19,17 @@ namespace {
 constexpr int kStepCap = 1500;
 constexpr int kRounds = 200;
 
-// Each keyboard rider now and then takes a new hold, by keys, by pad or by both: nothing, one
-// slot, or two at once (the slots' order then decides).
-class KeyScript {
- public:
-  KeyScript(toolkit::headless::HeadlessBackend& backend, int keyboard, uint64_t seed)
-      : backend_(backend), keyboard_(keyboard), random_(seed) {
-    backend_.ReleaseAllKeys();
-    for (int p = 1; p <= 4; ++p) {
-      backend_.HoldPad(p, 0);
-      by_pad_[p - 1] = random_.Below(3);  // 0 keys, 1 pad, 2 both
-    }
-  }
-
-  void BeforeStep() {
-    for (int p = 1; p <= keyboard_; ++p) {
-      if (random_.Below(12) != 0) continue;
-      const int kind = random_.Below(10);
-      uint8_t held = 0;
-      if (kind >= 5) held |= DIModule::SlotBit(1 + random_.Below(4));
-      if (kind >= 9) held |= DIModule::SlotBit(1 + random_.Below(4));
-      Hold(p, held);
-    }
-  }
-
- private:
-  void Hold(int p, uint8_t held) {
-    const KeyMod::KeyMap keys = KeyMod::DefaultKeyMap(p);
-    constexpr toolkit::Nav kNav[4] = {toolkit::Nav::Up, toolkit::Nav::Down, toolkit::Nav::Right,
-                                      toolkit::Nav::Left};
-    uint8_t pad = 0;
-    for (int slot = 1; slot <= 4; ++slot) {
-      const bool on = (held & DIModule::SlotBit(slot)) != 0;
-      const bool pad_too = by_pad_[p - 1] == 2 && random_.Below(2) == 0;
-      backend_.SetKey(keys[slot], on && (by_pad_[p - 1] != 1));
-      if (on && (by_pad_[p - 1] == 1 || pad_too)) pad |= toolkit::NavBit(kNav[slot - 1]);
-    }
-    backend_.HoldPad(p, pad);
-  }
-
-  toolkit::headless::HeadlessBackend& backend_;
-  int keyboard_;
-  ai::SeededRandom random_;
-  std::array<int, 4> by_pad_{};
-};
-
 TEST(RoundPlaybackTest, RandomRoundsRecordedLiveRideAgainToTheSameEnd) {
   tournament::RiderArena arena;
   replay_testing::Replayer replay;
-  ai::SeededRandom random(20240601);
+  tournament::RandomRounds draw(20240601);
   int computer_rounds = 0, keyboard_rounds = 0, ended = 0, capped = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const int riders = 2 + random.Below(3);
-    const int keyboard = random.Below(riders + 1);
-    std::vector<std::unique_ptr<ai::Brain>> brains;
-    for (int p = 1; p <= riders; ++p) {
-      brains.push_back(p <= keyboard ? nullptr
-                                     : std::make_unique<ai::LevelRider>(1 + random.Below(5)));
-    }
-    KeyScript script(arena.backend(), keyboard, random.Next());
-    arena.around_step = [&](const std::function<void()>& step) {
-      script.BeforeStep();
-      step();
-    };
-    // Now and then the game's own start from the four corners, else a random one.
-    const uint64_t seed = round % 10 == 0 ? 0 : random.Next() | 1;
-    const tournament::RiderArena::Result result = arena.Ride(std::move(brains), seed, kStepCap);
-    computer_rounds += keyboard < riders;
-    keyboard_rounds += keyboard > 0;
+    const tournament::RandomRounds::Round drawn = draw.RideNext(arena, kStepCap);
+    const tournament::RiderArena::Result& result = drawn.result;
+    computer_rounds += drawn.keyboard < drawn.riders;
+    keyboard_rounds += drawn.keyboard > 0;
     (result.capped ? capped : ended) += 1;
 
     ASSERT_FALSE(arena.LastReplay().empty()) << arena.program().round_cycle.step.tape().Problem();

@@ -129,7 +129,9 @@ function sabotage(how) {
   wrap(IDBObjectStore.prototype, 'get', 'the record cannot be read');
 }
 
-describe('stored settings that cannot be read', () => {
+// Each test has a browser, a profile and a port of its own, and mostly waits on the game's own
+// clock: they run side by side.
+describe('stored settings that cannot be read', { concurrency: 3 }, () => {
   for (const c of [
     { name: 'the database fails to open', how: { open: 'fail-once' }, words: /storage could not be read/ },
     { name: 'the stored file fails to read', how: { get: 'fail-once' }, words: /storage could not be read/ },
@@ -183,7 +185,7 @@ describe('stored settings that cannot be read', () => {
   }
 });
 
-describe('saves the browser does not store', () => {
+describe('saves the browser does not store', { concurrency: 3 }, () => {
   for (const c of [
     {
       // Chromium applies a quota to storage it opens after it is set: set before the page loads.
@@ -234,7 +236,7 @@ describe('saves the browser does not store', () => {
   }
 });
 
-describe("the player's saves", () => {
+describe("the player's saves", { concurrency: 3 }, () => {
   test('two pages of the game save different settings: both are kept', async () => {
     const b = await launch(site);
     try {
