@@ -4,6 +4,9 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#include "game/replay_link.h"
 
 namespace shell {
 
@@ -28,7 +31,16 @@ ReplayBytes ReadReplayFile(const std::string& path) {
 
 ReplayBytes ReadReplayArgument(std::string_view text) {
   if (text.empty()) return {std::nullopt, "no replay file named"};
-  return ReadReplayFile(std::string(text));
+  // A file of that name is read, whatever its name looks like; otherwise what looks like a link
+  // or its fragment is one.
+  std::error_code error;
+  const bool link = text.find("://") != std::string_view::npos ||
+                    text.find('#') != std::string_view::npos || text.find(replay_link::kKey) == 0;
+  if (!link || std::filesystem::exists(std::filesystem::path(text), error))
+    return ReadReplayFile(std::string(text));
+  replay_link::Decoded decoded = replay_link::Decode(text);
+  if (!decoded.file) return {std::nullopt, decoded.error};
+  return {std::move(decoded.file), ""};
 }
 
 }  // namespace shell

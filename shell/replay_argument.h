@@ -19,8 +19,9 @@ inline constexpr uintmax_t kMaxReplayFileBytes = 64u << 20;
 // A replay file read whole: refused when it cannot be read or is far too large to be one.
 ReplayBytes ReadReplayFile(const std::string& path);
 
-// What `vandrel --replay TEXT` names: the replay's bytes, or why there are none. Today TEXT is a
-// replay file's path; everything that reads the argument goes through here.
+// What `vandrel --replay TEXT` names: the replay's bytes, or why there are none. TEXT is a replay
+// file's path, or a replay link as the browser copies it (a whole link, or its fragment with or
+// without '#'); a file of that name wins.
 ReplayBytes ReadReplayArgument(std::string_view text);
 
 }  // namespace shell

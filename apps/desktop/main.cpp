@@ -1,7 +1,7 @@
 // Vandrel: picks the SDL backend, builds the program and runs it, keeping each finished round's
-// replay in the player's data folder. With --replay FILE it opens on that round, watched, before
-// the start menu; with --verify-replay it rides replay files again on the headless backend
-// instead, with no window and no sound.
+// replay in the player's data folder. With --replay FILE (or a replay link) it opens on that
+// round, watched, before the start menu; with --verify-replay it rides replay files again on
+// the headless backend instead, with no window and no sound.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   std::optional<RoundLog> replay;
   if (argc >= 2 && std::string_view(argv[1]) == "--replay") {
     if (argc != 3) {
-      std::cerr << "usage: " << argv[0] << " --replay FILE\n";
+      std::cerr << "usage: " << argv[0] << " --replay FILE|LINK\n";
       return 2;
     }
     // Refused before any window opens.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# `vandrel --replay FILE`: a good file opens the game on that round, watched with the Replay mark,
-# and Esc or the round's end brings the start menu, from which a game can be played. A damaged,
-# truncated, foreign, newer or missing file is refused in words on stderr with exit code 1 before
-# any window opens.
+# `vandrel --replay FILE`: a good file (or link) opens the game on that round, watched with the
+# Replay mark, and Esc or the round's end brings the start menu, from which a game can be played.
+# A damaged, truncated, foreign, newer or missing file, or a broken link, is refused in words on
+# stderr with exit code 1 before any window opens.
 source "$(dirname "$0")/lib.sh"
 
 corpus="$(cd "$(dirname "$0")/../fuzz/corpus/replay" && pwd)"
@@ -39,6 +39,15 @@ for case in "damaged.vrp:refused:" "foreign.vrp:refused:" "missing.vrp:cannot be
 done
 set +e
 
+# A link whose replay is damaged, refused as a file is.
+XDG_DATA_HOME="$E2E_DATA" SDL_AUDIODRIVER=dummy timeout "$E2E_TIMEOUT" "$1" --replay \
+  "https://example.org/vandrel/#replay=AAAA" >"$E2E_WORK/out.log" 2>"$E2E_WORK/err.log"
+code=$?
+[ "$code" = 1 ] && grep -q "link's replay is damaged" "$E2E_WORK/err.log" ||
+  e2e_fail "a broken link: exit code $code, stderr: $(cat "$E2E_WORK/err.log")"
+! _game_window || e2e_fail "a broken link: a game window is left"
+e2e_log "refused: $(cat "$E2E_WORK/err.log")"
+
 # A good file: the round is watched at once, Esc brings the start menu.
 cp "$corpus/two_at_the_keys.vrp" "$E2E_WORK/round.vrp"
 e2e_start_game "$1" --replay "$E2E_WORK/round.vrp"
@@ -58,12 +67,18 @@ kill "$GAME_PID" 2>/dev/null
 wait "$GAME_PID" 2>/dev/null
 GAME_PID=""
 
-# Watched to its end at 16x, the start menu comes by itself.
-e2e_start_game "$1" --replay "$E2E_WORK/round.vrp"
+# The same round as a link, as the browser copies it (raw DEFLATE, base64url without padding),
+# watched to its end at 16x: the start menu comes by itself.
+link=$(python3 -c 'import base64, sys, zlib
+z = zlib.compressobj(9, zlib.DEFLATED, -15)
+data = z.compress(open(sys.argv[1], "rb").read()) + z.flush()
+print("https://example.org/vandrel/#replay=" + base64.urlsafe_b64encode(data).decode().rstrip("="))' \
+  "$E2E_WORK/round.vrp")
+e2e_start_game "$1" --replay "$link"
 e2e_poll "the Replay mark" _mark_shows
 key Right
 key Right
 e2e_poll "the start menu after the round's end" _start_menu
 e2e_poll "the mark to go" _mark_gone
 e2e_game_running || e2e_fail "the game ended: $(cat "$E2E_WORK/game.log")"
-e2e_log "a replay file watched, then the start menu"
+e2e_log "a replay file and a replay link watched, then the start menu"

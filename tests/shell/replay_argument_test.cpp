@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/replay_link.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -22,6 +23,34 @@ TEST(ReplayArgument, AFileIsReadWhole) {
   const shell::ReplayBytes read = shell::ReadReplayArgument((temp.path() / "round.vrp").string());
   ASSERT_TRUE(read.bytes) << read.error;
   EXPECT_EQ(*read.bytes, bytes);
+}
+
+TEST(ReplayArgument, ALinkOrItsFragmentIsReadAsTheBrowserCopiesIt) {
+  const std::vector<uint8_t> bytes = {'V', 'R', 'P', 'L', 1, 12, 3, 0, 2, 2, 2, 0, 0, 0, 0};
+  const std::string fragment = replay_link::Fragment(bytes);
+  for (const std::string& text : {"https://example.org/vandrel/#" + fragment, "#" + fragment,
+                                  fragment, "  https://example.org/#" + fragment + "\n"}) {
+    SCOPED_TRACE(text);
+    const shell::ReplayBytes read = shell::ReadReplayArgument(text);
+    ASSERT_TRUE(read.bytes) << read.error;
+    EXPECT_EQ(*read.bytes, bytes);
+  }
+  // A file wins, whatever its name looks like.
+  TempFolder temp;
+  const fs::path odd = temp.path() / "#replay=odd.vrp";
+  WriteBytes(odd, {'V'});
+  const shell::ReplayBytes file = shell::ReadReplayArgument(odd.string());
+  ASSERT_TRUE(file.bytes) << file.error;
+  EXPECT_EQ(*file.bytes, std::vector<uint8_t>{'V'});
+  // A broken link says so.
+  for (const std::string& text :
+       {std::string("https://example.org/vandrel/"), std::string("https://example.org/#other=1"),
+        "#replay=" + fragment.substr(7, 5) + "!"}) {
+    SCOPED_TRACE(text);
+    const shell::ReplayBytes read = shell::ReadReplayArgument(text);
+    EXPECT_FALSE(read.bytes);
+    EXPECT_NE(read.error.find("link"), std::string::npos) << read.error;
+  }
 }
 
 TEST(ReplayArgument, WhatCannotBeAReplayIsRefusedInWords) {
