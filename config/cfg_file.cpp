@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "config/new_file.h"
 #include "input/key_table.h"
 
 namespace CfgFileMod {
@@ -83,44 +82,6 @@ ReadOutcome ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t
   }
   ::close(fd);
   return ReadOutcome::kRead;
-}
-
-bool WriteAll(int fd, std::span<const uint8_t> bytes, std::string& reason) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) {
-      reason = ErrnoText(errno);
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-// A new file beside the settings file, under a name nobody can guess, made only if nothing of
-// that name exists: a file or link planted there beforehand is neither followed nor
-// overwritten. A new settings file is readable by all and writable by its owner, as the user's
-// umask allows; a replaced one gets the old file's permissions afterwards. Returns the open
-// descriptor and sets temp, or -1 with the reason.
-int CreateTempFile(const std::filesystem::path& folder, const std::string& file_name,
-                   std::filesystem::path& temp, std::string& reason) {
-  constexpr int kAttempts = 16;
-  std::random_device random;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
-    temp = folder / ("." + file_name + "." + suffix + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) {
-      reason = ErrnoText(errno);
-      return -1;
-    }
-  }
-  reason = "no free name for a temporary file";
-  return -1;
 }
 
 // Replaces the file at path by one holding exactly bytes: written beside it under a temporary

@@ -38,6 +38,13 @@ std::optional<std::filesystem::path> UserConfigFolder(const EnvironmentGetter& e
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> UserDataFolder(const EnvironmentGetter& environment) {
+  if (auto base = AbsolutePathFrom(environment, "XDG_DATA_HOME")) return *base / "vandrel";
+  if (auto home = AbsolutePathFrom(environment, "HOME"))
+    return *home / ".local" / "share" / "vandrel";
+  return std::nullopt;
+}
+
 bool IsInstalledUnderUsr(const std::filesystem::path& program_folder) {
   const std::filesystem::path normal = program_folder.lexically_normal();
   auto part = normal.begin();

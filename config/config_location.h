@@ -33,6 +33,11 @@ struct ConfigPlace {
 // administrator) owns every file, so settings are never kept there, not even root's.
 bool IsInstalledUnderUsr(const std::filesystem::path& program_folder);
 
+// The game's folder among the user's data (the kept replays): $XDG_DATA_HOME/vandrel, else
+// $HOME/.local/share/vandrel. Empty and relative values are ignored; std::nullopt when none is
+// left.
+std::optional<std::filesystem::path> UserDataFolder(const EnvironmentGetter& environment);
+
 // Where vandrel.cfg lives. In the program folder whenever this user may write there and it is
 // not installed under /usr. Any other program folder (a shared install) sends the file to the
 // user's own folder, created here when missing: the user's own file when there is one; otherwise

@@ -36,6 +36,12 @@ class ArenaField {
     fresh_ = Fresh::kDrawnOn;
   }
 
+  // The field put back as it stood: its pixels (Pixels() then) and what it held.
+  void Load(const std::vector<toolkit::Color>& pixels, Fresh fresh) {
+    picture_.LoadPixels(pixels);
+    fresh_ = fresh;
+  }
+
   // Whether the field is still as ClearField or ResetArena left it, so that a round starting on
   // it can be told by that name alone (its log).
   Fresh Freshness() const { return fresh_; }

@@ -56,6 +56,8 @@ void Form3::KeyPress(int key) {
     Module2::ResetArena(form1_);
     // The new panel first, then this one hides, so the arena never shows without a panel.
     menus::ShowInsteadOf(start_menu_, window);
+  } else if (key == 'r' || key == 'R') {
+    if (on_watch_again) on_watch_again();
   }
 }
 
@@ -68,6 +70,9 @@ void Form3::PadButtonPress(toolkit::PadButton button) {
     case toolkit::PadButton::B:
     case toolkit::PadButton::Back:
       KeyPress(kEsc);
+      break;
+    case toolkit::PadButton::X:
+      KeyPress('r');
       break;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "model/settings.h"
 #include "game/form1.h"
@@ -14,6 +15,7 @@
 // The countdown prompt: a small panel over the arena. Space clears the arena, resets the round
 // and counts "Ready!", "3", "2", "1", "GO" at one-second ticks, then hides itself and starts the
 // round timer; Esc goes back to the start menu. Any pad's A or Start is Space, B or Back Esc.
+// R (or a pad's X) asks to watch the last round again, for whoever watches (on_watch_again).
 class Form3 {
  public:
   static constexpr int kWidth = 309;
@@ -34,6 +36,8 @@ class Form3 {
   toolkit::Label& Label1;  // the prompt text
   toolkit::Timer& GS_Timer;
   int16_t CountdownStep = 0;  // the countdown's next step, 4 down to 0
+  // R or a pad's X while no countdown runs.
+  std::function<void()> on_watch_again;
 
   // The Load event: the prompt text.
   void Load();

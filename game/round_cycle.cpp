@@ -27,6 +27,7 @@ RoundCycle::RoundCycle(Form1& form1, Form3& form3, RoundModel& round, RoundStep 
 }
 
 void RoundCycle::WartenTick() {
+  if (on_round_over) on_round_over();
   form3_.window.Show();
   form1_.Warten.SetEnabled(false);
 }
@@ -41,7 +42,7 @@ void RoundCycle::KeyPress(int key) {
   if (key == Form3::kSpace || key == Form3::kEsc) fast_finish.Skip(step_round);
 }
 
-void RoundCycle::PadButtonPress(toolkit::PadButton) {
-  // Every button the game reads stands for Space or Esc, as at the prompt.
-  fast_finish.Skip(step_round);
+void RoundCycle::PadButtonPress(toolkit::PadButton button) {
+  // A, Start, B and Back stand for Space or Esc, as at the prompt; X is the prompt's R.
+  if (button != toolkit::PadButton::X) fast_finish.Skip(step_round);
 }

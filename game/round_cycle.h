@@ -29,8 +29,11 @@ class RoundCycle {
   std::function<void()> step_round;
   FastFinish fast_finish;
 
-  // The Timer event of Warten: the prompt returns, over the trails of the round just ended.
+  // The Timer event of Warten: the round just ended is over (on_round_over), and the prompt
+  // returns over its trails.
   void WartenTick();
+  // A round has ended and its rings have run out: the moment it is whole, to keep.
+  std::function<void()> on_round_over;
   // The Click event of Label10: a running round stops at once with no point for anybody, and
   // the start menu shows. Prompt, countdown, wait and crash animations are left as they are.
   void AbortRound();

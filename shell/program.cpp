@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "shell/round_keeping.h"
 #include "shell/startup.h"
 
 namespace {
@@ -47,10 +48,14 @@ Program::Program(toolkit::Backend& backend_in)
                   form2.window,
                   {&TurnChannel(1), &TurnChannel(2), &TurnChannel(3), &TurnChannel(4)}),
       pad_marks(form1, gamepads),
-      settings_note(form1.Label5) {
+      settings_note(form1.Label5),
+      replay_note(form1.Label5),
+      replay_mark(screen),
+      round_watch({round, form1, round_cycle, computer_riders}, form3, replay_mark) {
   form1.window.on_unload = [this] { Shutdown(); };
   // The startup sequence's last step: the start menu once the startup sound is over.
   form1.ST_Start.on_tick = [this] { shell::StartupTick(*this); };
+  round_cycle.on_round_over = [this] { shell::KeepFinishedRound(*this); };
 }
 
 bool Program::Start() { return shell::Startup(*this); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "config/cfg_file.h"
@@ -11,12 +12,16 @@
 #include "game/form1.h"
 #include "game/form3.h"
 #include "game/pad_marks.h"
+#include "game/replay_mark.h"
 #include "model/player.h"
 #include "game/rider_seats.h"
 #include "game/round_cycle.h"
+#include "game/round_log.h"
+#include "game/round_watch.h"
 #include "input/key_table.h"
 #include "input/gamepads.h"
 #include "input/keyboards.h"
+#include "menus/title_note.h"
 #include "toolkit/backend.h"
 #include "toolkit/event_loop.h"
 #include "toolkit/screen.h"
@@ -100,9 +105,17 @@ class Program {
   PadMarks pad_marks;
   // A settings file that could not be read or was damaged, told over the title until a press.
   SettingsFileNote settings_note;
+  // A round's replay that could not be kept, told over the title until a press.
+  menus::TitleNote replay_note;
+  // Watching a round again: the mark on the side panel, and the watching itself.
+  ReplayMark replay_mark;
+  RoundWatch round_watch;
   // Where each finished round's replay is kept; none (the tests' default) keeps nothing. The app
   // sets it before Start.
   shell::ReplayShelf* replay_shelf = nullptr;
+  // A round to watch when the startup is over, instead of the start menu, which shows after it
+  // (a replay file the game was opened on). The app sets it before Start.
+  std::optional<RoundLog> replay_on_start;
 
  private:
   bool ended_ = false;

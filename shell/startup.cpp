@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <string>
+#include <utility>
 
 #include "config/config_location.h"
 #include "game/module2.h"
@@ -48,8 +49,14 @@ bool Startup(Program& program) {
 void StartupTick(Program& program) {
   Form1& form1 = program.form1;
   if (form1.StartupPending && !program.StartupChannel().IsPlaying()) {
-    program.form2.window.Show();
     form1.ST_Start.SetEnabled(false);
+    if (program.replay_on_start) {
+      const RoundLog log = std::move(*program.replay_on_start);
+      program.replay_on_start.reset();
+      // The start menu shows once the round has been watched.
+      if (program.round_watch.Watch(log, program.form2.window).empty()) return;
+    }
+    program.form2.window.Show();
   }
 }
 

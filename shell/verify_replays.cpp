@@ -3,45 +3,16 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "game/replay_file.h"
 #include "game/round_hash.h"
 #include "game/round_playback.h"
 #include "shell/program.h"
+#include "shell/replay_argument.h"
 
 namespace shell {
 namespace {
-
-// Larger than any replay can be: the longest round's log, every step a change, is far smaller.
-constexpr std::streamoff kMaxFileBytes = 64 << 20;
-
-// The file's bytes, or why they could not be read.
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = "cannot be read";
-    return std::nullopt;
-  }
-  const std::streamoff size = in.tellg();
-  if (size < 0) {
-    error = "cannot be read";
-    return std::nullopt;
-  }
-  if (size > kMaxFileBytes) {
-    error = "refused: far too large to be a replay (" + std::to_string(size) + " bytes)";
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = "cannot be read";
-    return std::nullopt;
-  }
-  return bytes;
-}
 
 std::string Rate(double steps_per_second) {
   char text[32];
@@ -60,10 +31,10 @@ int VerifyReplays(toolkit::Backend& backend, const std::vector<std::string>& fil
       {program.round, program.form1, program.round_cycle, program.computer_riders});
   bool all_match = true;
   for (const std::string& path : files) {
-    std::string error;
-    const std::optional<std::vector<uint8_t>> bytes = ReadFile(path, error);
+    const ReplayBytes read = ReadReplayFile(path);
+    const std::optional<std::vector<uint8_t>>& bytes = read.bytes;
     if (!bytes) {
-      out << path << ": " << error << "\n";
+      out << path << ": " << read.error << "\n";
       all_match = false;
       continue;
     }

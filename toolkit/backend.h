@@ -15,6 +15,9 @@
 
 namespace toolkit {
 
+// KeyPress codes past every character, for the few keys without one that a panel reads.
+inline constexpr int kKeyHome = 0x100;
+
 struct InputEvent {
   enum class Type {
     MouseMove, MouseDown, MouseUp, KeyPress, Quit, Expose,
@@ -25,7 +28,7 @@ struct InputEvent {
   Type type = Type::MouseMove;
   int x = 0;          // screen pixels, for mouse events
   int y = 0;
-  int char_code = 0;  // for KeyPress: 32 Space, 27 Esc, ...
+  int char_code = 0;  // for KeyPress: 32 Space, 27 Esc, ..., kKeyHome
   Nav nav = Nav::Up;
   PadButton button = PadButton::A;
   int seat = 0;       // 1 to 4, for PadButton

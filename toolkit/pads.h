@@ -9,7 +9,7 @@ enum class Nav : uint8_t { Up, Down, Left, Right };
 inline constexpr uint8_t NavBit(Nav n) { return static_cast<uint8_t>(1u << static_cast<int>(n)); }
 
 // The pad buttons the game reads.
-enum class PadButton : uint8_t { A, B, Start, Back };
+enum class PadButton : uint8_t { A, B, Start, Back, X };
 
 // One seat at the game: the pad that sits there, if any, and the directions it holds now
 // (D-pad and stick together, NavBit of each).

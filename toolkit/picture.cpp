@@ -16,6 +16,16 @@ void Picture::Clear() {
   Invalidate();
 }
 
+void Picture::LoadPixels(const std::vector<Color>& pixels) {
+  if (pixels.size() != pixels_.size()) return;
+  if (journal_ != nullptr) {
+    for (uint32_t i = 0; i < pixels_.size(); ++i) PutAt(i, pixels[i]);
+  } else {
+    pixels_ = pixels;
+  }
+  Invalidate();
+}
+
 void Picture::PutNoted(uint32_t index, Color c) {
   Color& pixel = pixels_[index];
   if (pixel != c) journal_->push_back({index, pixel});

@@ -38,6 +38,9 @@ class Picture : public Control {
   void DrawCircle(int cx, int cy, int r, Color c);
 
   const std::vector<Color>& pixels() const { return pixels_; }
+  // Every pixel at once, as pixels() gave them earlier (a field put back as it was); a vector of
+  // another size changes nothing.
+  void LoadPixels(const std::vector<Color>& pixels);
 
   // From now on every pixel that changes colour is noted in journal, so that the changes can be
   // taken back; nullptr stops the noting. The journal stays the caller's.

@@ -1,14 +1,40 @@
-// Vandrel: picks the SDL backend, builds the program and runs it. With --verify-replay it rides
-// replay files again on the headless backend instead, with no window and no sound.
+// Vandrel: picks the SDL backend, builds the program and runs it, keeping each finished round's
+// replay in the player's data folder. With --replay FILE (or a replay link) it opens on that
+// round, watched, before the start menu; with --verify-replay it rides replay files again on
+// the headless backend instead, with no window and no sound.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
 #include "backends/sdl/sdl_backend.h"
+#include "config/config_location.h"
+#include "game/replay_file.h"
+#include "shell/disk_replay_shelf.h"
 #include "shell/program.h"
+#include "shell/replay_argument.h"
 #include "shell/verify_replays.h"
+
+namespace {
+
+// The round a --replay argument names, or nothing once its refusal is told.
+std::optional<RoundLog> ReplayToWatch(std::string_view text) {
+  const shell::ReplayBytes read = shell::ReadReplayArgument(text);
+  if (!read.bytes) {
+    std::cerr << "vandrel: " << text << ": " << read.error << "\n";
+    return std::nullopt;
+  }
+  replay_file::Decoded decoded = replay_file::Decode(*read.bytes);
+  if (!decoded.log) {
+    std::cerr << "vandrel: " << text << ": refused: " << decoded.error << "\n";
+    return std::nullopt;
+  }
+  return std::move(decoded.log);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "--verify-replay") {
@@ -21,8 +47,25 @@ int main(int argc, char** argv) {
                                                /*with_display=*/false);
     return shell::VerifyReplays(backend, files, std::cout);
   }
+  std::optional<RoundLog> replay;
+  if (argc >= 2 && std::string_view(argv[1]) == "--replay") {
+    if (argc != 3) {
+      std::cerr << "usage: " << argv[0] << " --replay FILE|LINK\n";
+      return 2;
+    }
+    // Refused before any window opens.
+    replay = ReplayToWatch(argv[2]);
+    if (!replay) return 1;
+  }
+
+  // Anything else on the command line is ignored, as it always was.
+  const std::optional<std::filesystem::path> data =
+      CfgFileMod::UserDataFolder(CfgFileMod::SystemEnvironment);
+  shell::DiskReplayShelf shelf(data ? *data / "replays" : std::filesystem::path());
   toolkit::sdl::SdlBackend backend;
   Program program(backend);
+  program.replay_shelf = &shelf;
+  program.replay_on_start = std::move(replay);
   if (!program.Start()) return 1;
   program.Run();
   return 0;

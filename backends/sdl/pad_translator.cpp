@@ -32,6 +32,7 @@ std::optional<InputEvent> PadTranslator::Translate(const SDL_Event& e) {
         case SDL_CONTROLLER_BUTTON_B: ev.button = PadButton::B; return ev;
         case SDL_CONTROLLER_BUTTON_START: ev.button = PadButton::Start; return ev;
         case SDL_CONTROLLER_BUTTON_BACK: ev.button = PadButton::Back; return ev;
+        case SDL_CONTROLLER_BUTTON_X: ev.button = PadButton::X; return ev;
         default: return std::nullopt;
       }
     }

@@ -20,6 +20,8 @@ int CharCode(const SDL_Keysym& key) {
       return 8;
     case SDLK_TAB:
       return 9;
+    case SDLK_HOME:
+      return kKeyHome;
     default:
       break;
   }

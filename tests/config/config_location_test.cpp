@@ -274,3 +274,38 @@ TEST_F(ConfigLocationTest, TheRealChecksSeeTheSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserDataFolder, XdgDataHomeFirstThenHome) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::optional<fs::path> folder;
+  };
+  const Case cases[] = {
+      {"XDG_DATA_HOME first",
+       {{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/a"}},
+       fs::path("/data/vandrel")},
+      {"HOME when XDG_DATA_HOME is unset",
+       {{"HOME", "/home/a"}},
+       fs::path("/home/a/.local/share/vandrel")},
+      {"HOME when XDG_DATA_HOME is empty",
+       {{"XDG_DATA_HOME", ""}, {"HOME", "/home/a"}},
+       fs::path("/home/a/.local/share/vandrel")},
+      {"HOME when XDG_DATA_HOME is relative",
+       {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/a"}},
+       fs::path("/home/a/.local/share/vandrel")},
+      {"the settings' variable is not the data's",
+       {{"XDG_CONFIG_HOME", "/config"}, {"HOME", "/home/a"}},
+       fs::path("/home/a/.local/share/vandrel")},
+      {"none when HOME is relative too", {{"XDG_DATA_HOME", "d"}, {"HOME", "h"}}, std::nullopt},
+      {"none at all", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CfgFileMod::UserDataFolder(FakeEnvironment(c.environment)), c.folder);
+  }
+}
+
+}  // namespace

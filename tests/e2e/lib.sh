@@ -72,14 +72,17 @@ _wm_in_charge_or_gone() {
   ! kill -0 "$WM_PID" 2>/dev/null || xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
 }
 
-# Copies the game and its sounds into a fresh program folder and starts it there.
+# Copies the game and its sounds into a fresh program folder and starts it there, with any
+# further arguments. The replays it keeps go to $E2E_DATA/vandrel/replays, never the machine's.
+E2E_DATA="$E2E_WORK/data"
 e2e_start_game() {
   local binary="$1"
   mkdir -p "$E2E_GAME_DIR"
   cp "$binary" "$E2E_GAME_DIR/"
   cp "$(dirname "$binary")"/*.WAV "$E2E_GAME_DIR/"
   [ -n "$XVFB_PID" ] || e2e_start_xvfb
-  (cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec ./vandrel >"$E2E_WORK/game.log" 2>&1) &
+  (cd "$E2E_GAME_DIR" && XDG_DATA_HOME="$E2E_DATA" SDL_AUDIODRIVER=dummy \
+    exec ./vandrel "${@:2}" >"$E2E_WORK/game.log" 2>&1) &
   GAME_PID=$!
 }
 

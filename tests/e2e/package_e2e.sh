@@ -99,7 +99,7 @@ grep -q '<project_license>MIT AND OFL-1.1</project_license>' /usr/share/metainfo
 # Found by its name in section 6, and read from its file (man would keep a formatted copy of
 # a page it found itself).
 page=$(man -w 6 vandrel 2>&1) || e2e_fail "no manual page for vandrel: $page"
-MANWIDTH=80 man --warnings -l "$page" 2>"$E2E_WORK/man.log" | grep -q "takes no options" &&
+MANWIDTH=80 man --warnings -l "$page" 2>"$E2E_WORK/man.log" | grep -q "Anything else given on the command line is ignored" &&
   [ ! -s "$E2E_WORK/man.log" ] || e2e_fail "the manual page does not read: $(cat "$E2E_WORK/man.log")"
 grep -q '^License: OFL-1.1$' /usr/share/doc/vandrel/copyright &&
   grep -q 'Reserved Font Name Liberation' /usr/share/doc/vandrel/copyright &&

@@ -100,7 +100,7 @@ class VirtualPad {
 
 std::string Describe(const InputEvent& ev) {
   static const char* kNavs[] = {"Up", "Down", "Left", "Right"};
-  static const char* kButtons[] = {"A", "B", "Start", "Back"};
+  static const char* kButtons[] = {"A", "B", "Start", "Back", "X"};
   switch (ev.type) {
     case InputEvent::Type::Navigate:
       return std::string("navigate ") + kNavs[static_cast<int>(ev.nav)];
@@ -268,6 +268,7 @@ TEST_F(SdlPadsTest, ButtonsAndDpadBecomeTheGamesEvents) {
       {SDL_CONTROLLER_BUTTON_B, "B seat 2"},
       {SDL_CONTROLLER_BUTTON_START, "Start seat 2"},
       {SDL_CONTROLLER_BUTTON_BACK, "Back seat 2"},
+      {SDL_CONTROLLER_BUTTON_X, "X seat 2"},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, "navigate Up"},
       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "navigate Down"},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "navigate Left"},
@@ -282,7 +283,7 @@ TEST_F(SdlPadsTest, ButtonsAndDpadBecomeTheGamesEvents) {
     EXPECT_EQ(Pending(), Events{});
   }
   // Buttons the game has no use for.
-  second.Press(SDL_CONTROLLER_BUTTON_X);
+  second.Press(SDL_CONTROLLER_BUTTON_Y);
   second.Press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
   EXPECT_EQ(Pending(), Events{});
 }
