@@ -27,8 +27,10 @@ constexpr std::string_view kNamePattern = "99999999-999999-999-99.vrp";
 // Puts the temporary file in its place under name, unless a file of that name exists: false
 // with errno EEXIST then.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE  // Linux's C library; not the browser build's
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   // A file system that cannot refuse to replace: a name still free is taken.
   struct stat info {};
   if (::lstat(to.c_str(), &info) == 0) {

@@ -15,6 +15,7 @@
 #include "apps/browser/replay_store.h"
 #include "apps/browser/settings_store.h"
 #include "backends/web/web_backend.h"
+#include "game/replay_file.h"
 #include "shell/program.h"
 #if VANDREL_WEB_TEST_HOOKS
 #include "apps/browser/test_hooks.h"
@@ -45,19 +46,18 @@ int main() {
   Program program(backend);
   program.config_file.SetStore(&settings_store);
   program.replay_shelf = &replay_store;
-  if (!program.Start()) return 1;
-#if VANDREL_WEB_TEST_HOOKS
-  web::AttachTestHooks(program, backend);
-#endif
-  // A page opened from a replay link: the file it holds, read and checked (a link that cannot
-  // be played is told on the page, and the game plays as if opened without it). Here the game
-  // is to open on it, play it and then offer to play, through the program's entry for a
-  // replay's bytes, which the watch-again work brings; until then it is only read.
+  // A page opened from a replay link plays that round first, then offers to play; a link that
+  // cannot be played is told on the page, and the game opens as without it.
   if (const std::optional<std::vector<uint8_t>> linked = web::LinkedReplay()) {
 #if VANDREL_WEB_TEST_HOOKS
     web::NoteLinkedReplay(*linked);
 #endif
+    program.replay_on_start = replay_file::Decode(*linked).log;
   }
+  if (!program.Start()) return 1;
+#if VANDREL_WEB_TEST_HOOKS
+  web::AttachTestHooks(program, backend);
+#endif
   program.Run();
   vandrel_page_closed();
   return 0;

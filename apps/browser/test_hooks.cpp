@@ -26,15 +26,6 @@ EMSCRIPTEN_KEEPALIVE int vandrel_test_waiting(toolkit::web::WebBackend* backend)
   return backend->clock().Waiting() ? 1 : 0;
 }
 
-// The round last played, kept as the program keeps each finished round.
-EMSCRIPTEN_KEEPALIVE int vandrel_test_keep_last_round(Program* program) {
-  const RoundTape& tape = program->round_cycle.step.tape();
-  if (!tape.Problem().empty() || program->replay_shelf == nullptr) return 0;
-  RoundLog log = tape.log();
-  log.final_hash = RoundHash(program->round, program->form1.arena);
-  return program->replay_shelf->Keep(replay_file::Encode(log)).empty() ? 1 : 0;
-}
-
 EMSCRIPTEN_KEEPALIVE void vandrel_test_keep_replay(Program* program, const uint8_t* bytes,
                                                    int size) {
   if (program->replay_shelf != nullptr)

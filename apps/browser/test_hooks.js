@@ -15,7 +15,6 @@
 //                                    waits for it, and moving it on
 //   probeResult                      the timing probe's figures (?probe), once it has them
 //   replaysStored                    how many replays reached the browser's storage
-//   keepLastRound()                  keeps the round last played, as the program does at the end
 //                                    of a round: 1, or 0 when it has no replay
 //   keepReplay(bytes)                hands any bytes to the page's replay shelf
 //   linkedReplay                     the replay file's bytes read from the page's link, once
@@ -109,7 +108,6 @@ mergeInto(LibraryManager.library, {
     test.clockNow = () => _vandrel_test_clock_now(backend);
     test.waiting = () => !!_vandrel_test_waiting(backend);
     test.advanceTo = (ms) => _vandrel_test_advance_to(backend, ms);
-    test.keepLastRound = () => _vandrel_test_keep_last_round(program);
     test.keepReplay = (bytes) => {
       const at = _malloc(Math.max(1, bytes.length));
       HEAPU8.set(bytes, at);

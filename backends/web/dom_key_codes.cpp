@@ -1,5 +1,7 @@
 #include "backends/web/dom_key_codes.h"
 
+#include "toolkit/backend.h"
+
 namespace toolkit::web {
 namespace {
 
@@ -145,6 +147,7 @@ int CharCodeFromDomKey(std::string_view key, std::string_view dom_code) {
   if (key == "Enter") return 13;
   if (key == "Backspace") return 8;
   if (key == "Tab") return 9;
+  if (key == "Home") return kKeyHome;
   // As the desktop reads it: the key's own character, unshifted for letters.
   if (key.size() == 1) {
     const char c = key[0];

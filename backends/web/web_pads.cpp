@@ -14,7 +14,7 @@ namespace toolkit::web {
 namespace {
 
 // The standard mapping's buttons and axes.
-constexpr int kButtonA = 0, kButtonB = 1, kButtonBack = 8, kButtonStart = 9;
+constexpr int kButtonA = 0, kButtonB = 1, kButtonX = 2, kButtonBack = 8, kButtonStart = 9;
 constexpr int kDpadUp = 12, kDpadDown = 13, kDpadLeft = 14, kDpadRight = 15;
 constexpr int kStickX = 0, kStickY = 1;
 
@@ -135,6 +135,7 @@ void WebPads::Look(int seat, const EmscriptenGamepadEvent& pad, bool announce) {
   if (Pressed(pad, kButtonB)) buttons |= ButtonBit(PadButton::B);
   if (Pressed(pad, kButtonStart)) buttons |= ButtonBit(PadButton::Start);
   if (Pressed(pad, kButtonBack)) buttons |= ButtonBit(PadButton::Back);
+  if (Pressed(pad, kButtonX)) buttons |= ButtonBit(PadButton::X);
 
   // Presses only: what went down since the last look.
   const uint8_t dpad_down = dpad & ~seen.dpad;
@@ -156,7 +157,7 @@ void WebPads::Look(int seat, const EmscriptenGamepadEvent& pad, bool announce) {
     ev.nav = *stick_move;
     input_.Push(ev);
   }
-  for (PadButton b : {PadButton::A, PadButton::B, PadButton::Start, PadButton::Back}) {
+  for (PadButton b : {PadButton::A, PadButton::B, PadButton::Start, PadButton::Back, PadButton::X}) {
     if ((buttons_down & ButtonBit(b)) == 0) continue;
     InputEvent ev;
     ev.type = InputEvent::Type::PadButton;

@@ -1,5 +1,5 @@
 // Replays in the browser edition: a round played in the page is offered as a link that holds
-// its replay, which the desktop game verifies; a page opened from the link reads that replay;
+// its replay, which the desktop game verifies; a page opened from the link plays that round to the same end, then offers to play;
 // the browser keeps the newest 20 beside the settings, never touching them; a broken link or
 // storage that refuses is told in words, and the game plays on.
 // VANDREL_SITE: the tests' page's folder (build-web-test/site); VANDREL_NATIVE_GAME: the desktop
@@ -22,6 +22,12 @@ const sample = readFileSync(join(sourceDir, 'tests/fuzz/corpus/replay/two_at_the
 
 const kGreen = [0, 255, 0];
 const arenaPixel = (rgba, x, y) => pixelAt(rgba, 5 + x, 35 + y);
+// The arena's left part, which no panel covers (they stand right of x 170): its RGBA rows.
+function arenaLeft(rgba) {
+  const rows = [];
+  for (let y = 35; y < 35 + 560; ++y) rows.push(rgba.subarray((y * 800 + 5) * 4, (y * 800 + 165) * 4));
+  return Buffer.concat(rows);
+}
 
 // A replay link's file, read in Node by the standard's own inflater: the link holds raw DEFLATE
 // in base64url, as the browser's DecompressionStream('deflate-raw') would read it.
@@ -68,7 +74,7 @@ after(async () => {
 });
 
 describe('the replay link', () => {
-  test('a round played in the page gives a link whose replay the desktop game verifies; the link opens a page that reads it', async () => {
+  test('a round played in the page gives a link whose replay the desktop game verifies; the link opens a page that plays it to the same end, then offers to play', async () => {
     const { page, log } = await openPage(browser);
     await startGame(page);
     let px = await startMenuUp(page);
@@ -86,9 +92,10 @@ describe('the replay link', () => {
     }, 20000);
     await page.keyboard.up('ArrowUp');
     await until('the prompt after the round', async () => pixelAt(await canvasPixels(page), 174, 300).join() !== '0,0,0', 30000);
-    // The program keeps each finished round on its shelf; this page's hook does what it does.
-    assert.equal(await page.evaluate(() => Module.vandrelTest.keepLastRound()), 1);
+    // The round as it ended, left of the prompt: the rider's whole trail and its ring.
+    const ended = arenaLeft(await canvasPixels(page));
 
+    // The program keeps each finished round on its shelf, and the page offers it.
     await page.locator('#replay-link').waitFor({ state: 'visible', timeout: 20000 });
     await page.click('#replay-link');
     const link = await until('the link on the clipboard', async () => {
@@ -117,6 +124,8 @@ describe('the replay link', () => {
       await startGame(opened);
       const linked = await until('the link\'s replay read', () => opened.evaluate(() => Module.vandrelTest.linkedReplay));
       assert.ok(Buffer.from(linked).equals(file));
+      // The page plays the link's round to the same end, then offers to play.
+      await until('the linked round played to its end', async () => arenaLeft(await canvasPixels(opened)).equals(ended), 30000);
       await startMenuUp(opened);
       assert.equal(await opened.locator('#notice').isVisible(), false);
     } finally {
