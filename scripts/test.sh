@@ -191,7 +191,8 @@ fi
 if $built; then
   pass_start "tests"
   status=0
-  (cd build && ctest --output-on-failure -j2 --timeout 600) | tee build/ctest.log || status=$?
+  # Four at a time on two cores: the end-to-end tests mostly wait on the game under Xvfb.
+  (cd build && ctest --output-on-failure -j4 --timeout 600) | tee build/ctest.log || status=$?
   count_ctest "tests" build/ctest.log "$status"
   pass_end "tests"
 
