@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "net/wire.h"
+
 namespace replay_file {
 namespace {
 
@@ -31,75 +33,8 @@ constexpr int kStepShift = 4;
 // Four players may toggle four slots each in one step.
 constexpr uint64_t kMostTogglesAStep = 16;
 
-class Writer {
- public:
-  void Byte(uint8_t b) { out_.push_back(b); }
-  void Fixed(uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) Byte(static_cast<uint8_t>(value >> (8 * i)));
-  }
-  void Varint(uint64_t value) {
-    while (value >= 0x80) {
-      Byte(static_cast<uint8_t>(value | 0x80));
-      value >>= 7;
-    }
-    Byte(static_cast<uint8_t>(value));
-  }
-  std::vector<uint8_t>& bytes() { return out_; }
-
- private:
-  std::vector<uint8_t> out_;
-};
-
-class Reader {
- public:
-  // Reads on from byte `at` (what comes before was read already).
-  Reader(std::span<const uint8_t> bytes, size_t at) : bytes_(bytes), at_(at) {}
-
-  size_t Left() const { return bytes_.size() - at_; }
-  size_t At() const { return at_; }
-  // what: the field being read, named in the error.
-  bool Byte(uint8_t& b, const char* what) {
-    if (at_ >= bytes_.size()) return Fail(std::string("the file ends early, in ") + what);
-    b = bytes_[at_++];
-    return true;
-  }
-  bool Fixed(uint64_t& value, int bytes, const char* what) {
-    value = 0;
-    for (int i = 0; i < bytes; ++i) {
-      uint8_t b = 0;
-      if (!Byte(b, what)) return false;
-      value |= static_cast<uint64_t>(b) << (8 * i);
-    }
-    return true;
-  }
-  // At most five bytes for a 32-bit value, and none wasted: every value has one spelling.
-  bool Varint(uint32_t& value, const char* what) {
-    uint64_t v = 0;
-    for (int shift = 0; shift < 35; shift += 7) {
-      uint8_t b = 0;
-      if (!Byte(b, what)) return false;
-      v |= static_cast<uint64_t>(b & 0x7F) << shift;
-      if ((b & 0x80) == 0) {
-        if (shift > 0 && b == 0) return Fail(std::string("a number spelt too long, in ") + what);
-        if (v > 0xFFFFFFFFu) return Fail(std::string("a number too large, in ") + what);
-        value = static_cast<uint32_t>(v);
-        return true;
-      }
-    }
-    return Fail(std::string("a number too long, in ") + what);
-  }
-  bool Fail(std::string error) {
-    error_ = std::move(error) + " (byte " + std::to_string(at_) + " of " +
-             std::to_string(bytes_.size()) + ")";
-    return false;
-  }
-  const std::string& error() const { return error_; }
-
- private:
-  std::span<const uint8_t> bytes_;
-  size_t at_ = 0;
-  std::string error_;
-};
+using net::wire::Reader;
+using net::wire::Writer;
 
 bool ReadRider(Reader& in, RoundLog::RiderStart& rider) {
   uint64_t x = 0, y = 0, score = 0;
@@ -195,8 +130,8 @@ std::vector<uint8_t> Encode(const RoundLog& log) {
   out.Varint(toggles.size());
   for (uint64_t toggle : toggles) out.Varint(toggle);
   out.Fixed(log.final_hash, 8);
-  out.Fixed(Crc32(out.bytes()), 4);
-  return std::move(out.bytes());
+  out.Fixed(Crc32(out.Written()), 4);
+  return out.Take();
 }
 
 Decoded Decode(std::span<const uint8_t> bytes) {
@@ -207,7 +142,7 @@ Decoded Decode(std::span<const uint8_t> bytes) {
   };
   if (bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
     return refuse("not a Vandrel replay (it does not start with \"VRPL\")");
-  Reader in(bytes, kMagic.size());
+  Reader in(bytes, kMagic.size(), "file");
   uint8_t version = 0;
   if (!in.Byte(version, "the version")) return refuse(in.error());
   if (version > kVersion)

@@ -15,7 +15,7 @@ void Writer::Varint(uint64_t value) {
 }
 
 bool Reader::Byte(uint8_t& b, const char* what) {
-  if (at_ >= bytes_.size()) return Fail(std::string("the frame ends early, in ") + what);
+  if (at_ >= bytes_.size()) return Fail(std::string("the ") + whole_ + " ends early, in " + what);
   b = bytes_[at_++];
   return true;
 }
@@ -47,7 +47,7 @@ bool Reader::Varint(uint32_t& value, const char* what) {
 }
 
 bool Reader::Bytes(std::span<uint8_t> out, const char* what) {
-  if (Left() < out.size()) return Fail(std::string("the frame ends early, in ") + what);
+  if (Left() < out.size()) return Fail(std::string("the ") + whole_ + " ends early, in " + what);
   for (uint8_t& b : out) b = bytes_[at_++];
   return true;
 }

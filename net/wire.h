@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// The protocol's bytes: little-endian fixed-width numbers and varints (seven bits a byte, lowest
+// The bytes of the protocol's frames and of replay files: little-endian fixed-width numbers and varints (seven bits a byte, lowest
 // first). The reader is strict: a frame cut short, a number spelt longer than it needs or past
 // its width, each ends the read with the reason and where it happened.
 namespace net::wire {
@@ -15,6 +15,8 @@ class Writer {
   void Fixed(uint64_t value, int bytes);
   void Varint(uint64_t value);
   void Bytes(std::span<const uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+  // What is written so far.
+  std::span<const uint8_t> Written() const { return out_; }
   std::vector<uint8_t> Take() { return std::move(out_); }
 
  private:
@@ -23,8 +25,10 @@ class Writer {
 
 class Reader {
  public:
-  // Reads on from byte `at` (what comes before was read already).
-  Reader(std::span<const uint8_t> bytes, size_t at) : bytes_(bytes), at_(at) {}
+  // Reads on from byte `at` (what comes before was read already). whole: what the bytes are, as
+  // a refusal names it ("the frame ends early").
+  Reader(std::span<const uint8_t> bytes, size_t at, const char* whole = "frame")
+      : bytes_(bytes), at_(at), whole_(whole) {}
 
   size_t Left() const { return bytes_.size() - at_; }
   // what: the field being read, named in the reason on refusal.
@@ -41,6 +45,7 @@ class Reader {
  private:
   std::span<const uint8_t> bytes_;
   size_t at_ = 0;
+  const char* whole_;
   std::string error_;
 };
 
