@@ -18,7 +18,6 @@ _mark_gone() { shot && [ "$(count_colour $MARK 00FF00)" = 0 ]; }
 _prompt_back() { shot && [ "$(pixel 175 280)" = 008080 ]; }
 # Pixels that differ between two screenshots (0: the same picture).
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
-_differs_from() { shot && [ "$(differing "$E2E_SHOT" "$1")" != 0 ]; }
 _mark_differs_from() {
   shot && convert "$E2E_SHOT" -crop 139x79+656+516 +repage "$E2E_WORK/mark_now.png" &&
     [ "$(differing "$E2E_WORK/mark_now.png" "$1")" != 0 ]
@@ -63,11 +62,16 @@ e2e_poll "the Replay mark" _mark_shows
 [ "$(pixel 175 280)" != 008080 ] || e2e_fail "the prompt still shows while watching"
 convert "$E2E_SHOT" -crop 139x79+656+516 +repage "$E2E_WORK/mark_1x.png"
 cp "$E2E_SHOT" "$E2E_WORK/watching_1x.png"
-# Right: 4x, and the mark says so.
+# Paused at once, and made 4x while paused, so that however slowly the screenshots come the
+# watched round cannot end under the checks: the mark says "Paused", then the new speed.
+key space
+e2e_poll "the mark to say paused" _mark_differs_from "$E2E_WORK/mark_1x.png"
+convert "$E2E_SHOT" -crop 139x79+656+516 +repage "$E2E_WORK/mark_paused.png"
 key Right
-e2e_poll "the mark to show the new speed" _mark_differs_from "$E2E_WORK/mark_1x.png"
-# Player 1's turn comes again.
-e2e_poll "player 1's turn, watched" _row_has 530 00FF00
+e2e_poll "the mark to show the new speed" _mark_differs_from "$E2E_WORK/mark_paused.png"
+# On at 4x: player 1's watched trail runs along the bottom, and Esc comes while it rides.
+key space
+wait_for_pixel "$(sx 200)" "$(sy 547)" 00FF00
 cp "$E2E_SHOT" "$E2E_WORK/watching_4x.png"
 key Escape
 e2e_poll "the prompt after Esc" _prompt_back
@@ -78,8 +82,9 @@ n=$(differing "$E2E_SHOT" "$E2E_WORK/before.png")
 # Again, watched to its end at 4x: the prompt comes back by itself, the screen as it was.
 key r
 e2e_poll "the Replay mark" _mark_shows
+# The prompt leaves at once (a probe of one pixel, quicker than the 4x round).
+wait_for_pixel_not 175 280 008080
 key Right
-e2e_poll "the round to be watched" _differs_from "$E2E_WORK/before.png"
 e2e_poll "the prompt after the watched round's end" _prompt_back
 e2e_poll "the mark to go" _mark_gone
 n=$(differing "$E2E_SHOT" "$E2E_WORK/before.png")
