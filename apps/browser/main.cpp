@@ -5,17 +5,15 @@
 // game ends the page shows its closing screen.
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <vector>
+#include <utility>
 
 #include "apps/browser/linked_replay.h"
 #include "apps/browser/page_glue.h"
 #include "apps/browser/replay_store.h"
 #include "apps/browser/settings_store.h"
 #include "backends/web/web_backend.h"
-#include "game/replay_file.h"
 #include "shell/program.h"
 #if VANDREL_WEB_TEST_HOOKS
 #include "apps/browser/test_hooks.h"
@@ -48,11 +46,11 @@ int main() {
   program.replay_shelf = &replay_store;
   // A page opened from a replay link plays that round first, then offers to play; a link that
   // cannot be played is told on the page, and the game opens as without it.
-  if (const std::optional<std::vector<uint8_t>> linked = web::LinkedReplay()) {
+  if (std::optional<web::LinkedRound> linked = web::LinkedReplay()) {
 #if VANDREL_WEB_TEST_HOOKS
-    web::NoteLinkedReplay(*linked);
+    web::NoteLinkedReplay(linked->file);
 #endif
-    program.replay_on_start = replay_file::Decode(*linked).log;
+    program.replay_on_start = std::move(linked->log);
   }
   if (!program.Start()) return 1;
 #if VANDREL_WEB_TEST_HOOKS
