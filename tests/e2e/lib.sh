@@ -97,32 +97,11 @@ e2e_wait_exit() {
   [ "$GAME_EXIT" = "$expected" ] || e2e_fail "exit code $GAME_EXIT, expected $expected; log: $(cat "$E2E_WORK/game.log")"
 }
 
-# What a window manager sends for Alt+F4 or the close button: WM_DELETE_WINDOW to the window.
-# Built here from a few lines of Xlib (the SDL development packages bring its headers).
+# What a window manager sends for Alt+F4 or the close button: WM_DELETE_WINDOW to the window,
+# by a small tool the tests' build makes (tests/e2e/tools/close_request.cpp).
 close_request() {
-  local tool="$E2E_WORK/close_request"
-  if [ ! -x "$tool" ]; then
-    cc -x c -o "$tool" - -lX11 <<'C' || e2e_fail "cannot build the close request helper"
-#include <stdlib.h>
-#include <X11/Xlib.h>
-int main(int argc, char** argv) {
-  Display* d = XOpenDisplay(NULL);
-  if (d == NULL || argc < 2) return 1;
-  Window w = (Window)strtoul(argv[1], NULL, 10);
-  XEvent ev = {0};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &ev);
-  XCloseDisplay(d);
-  return 0;
-}
-C
-  fi
-  "$tool" "$1"
+  "${E2E_CLOSE_REQUEST:?set by ctest to build/close_request}" "$1" ||
+    e2e_fail "the close request to window $1 could not be sent"
 }
 
 shot() { import -window root "$E2E_SHOT"; }
