@@ -49,6 +49,7 @@ constexpr std::array<TypeInfo, kLastType> kTypes = {{
     {"seat notice", 1 + 1 + kStepBytes, false},
     {"out-of-step notice", 1 + kStepBytes + 1 + 8 + 8, false},
     {"close", 1 + 1 + kShortCountBytes + kMaxReasonChars, true},
+    {"round over", 1 + kStepBytes + 8, true},
 }};
 
 // --- Writing -----------------------------------------------------------------------------------
@@ -125,6 +126,10 @@ void Put(Writer& out, const Close& m) {
   out.Byte(static_cast<uint8_t>(m.reason));
   out.Varint(m.text.size());
   for (char c : m.text) out.Byte(static_cast<uint8_t>(c));
+}
+void Put(Writer& out, const RoundOver& m) {
+  out.Varint(m.step);
+  out.Fixed(m.final_hash, 8);
 }
 
 // --- Reading -----------------------------------------------------------------------------------
@@ -257,7 +262,7 @@ bool Get(Reader& in, SeatLeft& m) {
   return Get(in, m.seat, 1, kSeatCount, "the seat") && GetStep(in, m.step, 0, "the step");
 }
 bool Get(Reader& in, OutOfStep& m) {
-  return GetHashStep(in, m.step) && Get(in, m.machine, 0, kSeatCount - 1, "the machine") &&
+  return GetStep(in, m.step, 1, "the step") && Get(in, m.machine, 0, kSeatCount - 1, "the machine") &&
          GetU64(in, m.expected, "the expected hash") && GetU64(in, m.got, "the differing hash");
 }
 bool Get(Reader& in, Close& m) {
@@ -279,6 +284,11 @@ bool Get(Reader& in, Close& m) {
     c = static_cast<char>(b);
   }
   return true;
+}
+
+bool Get(Reader& in, RoundOver& m) {
+  return GetStep(in, m.step, 1, "the round's last step") &&
+         GetU64(in, m.final_hash, "the final hash");
 }
 
 template <size_t I = 0>

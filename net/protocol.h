@@ -52,9 +52,10 @@ enum class Type : uint8_t {
   kSeatLeft = 12,
   kOutOfStep = 13,
   kClose = 14,
+  kRoundOver = 15,
 };
 inline constexpr uint8_t kFirstType = 1;
-inline constexpr uint8_t kLastType = 14;
+inline constexpr uint8_t kLastType = 15;
 
 enum class Role : uint8_t { kPlayer = 1, kSpectator = 2 };
 
@@ -166,7 +167,8 @@ struct SeatLeft {
   uint32_t step = 0;
   friend bool operator==(const SeatLeft&, const SeatLeft&) = default;
 };
-// Relay to machine: at `step` a machine's hash differed from the first one the relay had.
+// Relay to machine: at `step` (a hash's step, or a round's last) a machine's hash differed from
+// the first one the relay had.
 struct OutOfStep {
   uint32_t step = kHashInterval;
   uint8_t machine = 0;  // 0 to 3: the machine whose hash differed
@@ -181,9 +183,17 @@ struct Close {
   friend bool operator==(const Close&, const Close&) = default;
 };
 
+// Machine to relay: the round ended after `step` steps, its crash rings run out, with this final
+// hash (the replay file's). The relay asks for readiness again once every machine has said so.
+struct RoundOver {
+  uint32_t step = 1;
+  uint64_t final_hash = 0;
+  friend bool operator==(const RoundOver&, const RoundOver&) = default;
+};
+
 // In the order of Type's values, so that index() + 1 is the type byte.
 using Message = std::variant<Hello, CreateRoom, JoinRoom, RoomState, Settings, Ready, RoundStart,
-                             Input, InputBatch, Heartbeat, StateHash, SeatLeft, OutOfStep, Close>;
+                             Input, InputBatch, Heartbeat, StateHash, SeatLeft, OutOfStep, Close, RoundOver>;
 
 Type TypeOf(const Message& message);
 // The type's name in reasons and logs.

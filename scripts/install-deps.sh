@@ -8,11 +8,13 @@
 # Sourced, it only defines its functions (for trying them on sample apt output).
 set -euo pipefail
 
-# The build-time tools of both editions: the sound synthesiser, the font baker, the icon writer.
+# The build-time tools of both editions: the sound synthesiser, the font baker, the icon writer;
+# and Boost's Asio and Beast for the online rooms' relay, which also serves the browser edition.
 TOOL_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libfreetype-dev libharfbuzz-dev
   fonts-liberation2 fonts-comic-neue
+  libboost-dev
 )
 # The desktop game. The build configures its tests and benchmarks too, so their libraries come.
 DESKTOP_PACKAGES=(
@@ -27,6 +29,7 @@ TEST_PACKAGES=(
   xvfb xdotool wmctrl imagemagick librsvg2-bin x11-utils openbox valgrind
   clang ccache chromium
   desktop-file-utils appstream lintian dpkg-dev file fakeroot man-db
+  haproxy openssl
 )
 
 # The Debian packages a purpose needs: play, play-web or all.
