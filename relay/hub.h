@@ -81,6 +81,43 @@ class Hub {
  private:
   struct Connection;
   struct RoomInfo;
+  // Why a connection is closed: its reason and the words sent and logged.
+  struct Refusal {
+    net::CloseReason reason;
+    std::string text;
+  };
+  using Result = std::optional<Refusal>;
+
+  Result Handle(Connection& c, std::span<const uint8_t> frame, const net::Message& m, uint64_t now);
+  Result Enter(Connection& c, const net::Message& m, uint64_t now);
+  Result Create(Connection& c, const net::CreateRoom& m, uint64_t now);
+  Result Join(Connection& c, const net::JoinRoom& m, uint64_t now);
+  Result InRoom(Connection& c, std::span<const uint8_t> frame, const net::Message& m, uint64_t now);
+  Result Inputs(Connection& c, RoomInfo& r, std::span<const uint8_t> frame,
+                std::span<const net::Input> inputs);
+  Result Heartbeat(Connection& c, const net::Heartbeat& m, uint64_t now);
+  Result StateHash(Connection& c, RoomInfo& r, const net::StateHash& m);
+  Result RoundOver(Connection& c, RoomInfo& r, const net::RoundOver& m);
+
+  // Closes the connection through the output, logs why (unless it is a normal close) and forgets it.
+  void Drop(Connection& c, const Refusal& why, uint64_t now);
+  // Forgets the connection: its room loses it, and its address one connection.
+  void Forget(ConnectionId id, uint64_t now);
+  void Leave(Connection& c, uint64_t now);
+  void CloseRoom(RoomInfo& r, net::CloseReason reason, const std::string& text, uint64_t now);
+
+  void Send(ConnectionId to, const net::Message& m);
+  // To every machine and spectator of the room but `except`.
+  void SendAll(const RoomInfo& r, std::span<const uint8_t> frame, std::optional<ConnectionId> except = {});
+  void SendState(const RoomInfo& r);
+  void SendCatchUp(const RoomInfo& r, ConnectionId to);
+  void StartRound(RoomInfo& r, uint64_t now);
+  void EndRoundIfOver(RoomInfo& r);
+  void TellOutOfStep(RoomInfo& r, uint32_t step, uint8_t first, uint64_t expected, uint8_t machine,
+                     uint64_t got);
+  void UpdateStep(RoomInfo& r, uint64_t now);
+  uint32_t SlowestConfirmedStep(const RoomInfo& r) const;
+  std::string Name(const Connection& c) const;
 
   HubOptions options_;
   HubOutput& output_;
@@ -88,6 +125,10 @@ class Hub {
   std::function<void(const std::string&)> log_;
   std::unordered_map<ConnectionId, std::unique_ptr<Connection>> connections_;
   std::map<net::RoomCode, std::unique_ptr<RoomInfo>> rooms_;
+  std::unordered_map<std::string, size_t> connections_per_address_;
+  // Each address's room creations of the last minute, oldest first.
+  std::unordered_map<std::string, std::vector<uint64_t>> creations_;
+  uint64_t next_scan_us_ = 0;
 };
 
 }  // namespace relay
