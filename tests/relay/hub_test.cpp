@@ -222,45 +222,44 @@ TEST_F(HubTest, WaysIntoARoomThatAreRefused) {
   EXPECT_EQ(hub_.connection_count(), 1u);
 }
 
-TEST(HubLimitsTest, RoomsAndConnectionsAndCreationsHaveTheirLimits) {
-  struct Limits : HubTest {
-    static HubOptions Options() {
-      HubOptions options = TestOptions();
-      options.max_rooms = 3;
-      options.max_connections_per_address = 4;
-      options.creations_per_address_per_minute = 2;
-      return options;
-    }
-    Limits() : HubTest(Options()) {}
-    void TestBody() override {
-      // Two creations a minute from one address; the third waits for the minute to pass.
-      const ConnectionId a = Create(1, "10.0.0.1");
-      Create(1, "10.0.0.1");
-      const ConnectionId third = Open("/room", "10.0.0.1");
-      Frame(third, net::Hello{});
-      Frame(third, net::CreateRoom{1});
-      EXPECT_EQ(out_.closed[third].first, CloseReason::kTooMany);
-      // Three rooms on the relay at most, whoever asks.
-      Create(1, "10.0.0.2");
-      const ConnectionId fourth = Open("/room", "10.0.0.3");
-      Frame(fourth, net::Hello{});
-      Frame(fourth, net::CreateRoom{1});
-      EXPECT_EQ(out_.closed[fourth], std::make_pair(CloseReason::kTooMany,
-                                                    std::string("the relay has 3 rooms, its most")));
-      // Four connections an address: two rooms' hosts and two more.
-      const net::RoomCode code = CodeOf(a);
-      Join(code);
-      const ConnectionId fourth_here = Join(code);
-      EXPECT_FALSE(Closed(fourth_here));
-      const ConnectionId fifth = next_id_++;
-      EXPECT_FALSE(hub_.Open(fifth, "10.0.0.1", "/room", now_));
-      EXPECT_EQ(out_.closed[fifth].first, CloseReason::kTooMany);
-      // A connection gone makes room for one more.
-      hub_.Closed(fourth_here, now_);
-      EXPECT_TRUE(hub_.Open(next_id_++, "10.0.0.1", "/room", now_));
-    }
-  } limits;
-  limits.TestBody();
+class HubLimitsTest : public HubTest {
+ protected:
+  static HubOptions Options() {
+    HubOptions options = TestOptions();
+    options.max_rooms = 3;
+    options.max_connections_per_address = 4;
+    options.creations_per_address_per_minute = 2;
+    return options;
+  }
+  HubLimitsTest() : HubTest(Options()) {}
+};
+
+TEST_F(HubLimitsTest, RoomsAndConnectionsAndCreationsHaveTheirLimits) {
+  // Two creations a minute from one address; a third in that minute is refused.
+  const ConnectionId a = Create(1, "10.0.0.1");
+  Create(1, "10.0.0.1");
+  const ConnectionId third = Open("/room", "10.0.0.1");
+  Frame(third, net::Hello{});
+  Frame(third, net::CreateRoom{1});
+  EXPECT_EQ(out_.closed[third].first, CloseReason::kTooMany);
+  // Three rooms on the relay at most, whoever asks.
+  Create(1, "10.0.0.2");
+  const ConnectionId fourth = Open("/room", "10.0.0.3");
+  Frame(fourth, net::Hello{});
+  Frame(fourth, net::CreateRoom{1});
+  EXPECT_EQ(out_.closed[fourth], std::make_pair(CloseReason::kTooMany,
+                                                std::string("the relay has 3 rooms, its most")));
+  // Four connections an address: two rooms' hosts and two more.
+  const net::RoomCode code = CodeOf(a);
+  Join(code);
+  const ConnectionId fourth_here = Join(code);
+  EXPECT_FALSE(Closed(fourth_here));
+  const ConnectionId fifth = next_id_++;
+  EXPECT_FALSE(hub_.Open(fifth, "10.0.0.1", "/room", now_));
+  EXPECT_EQ(out_.closed[fifth].first, CloseReason::kTooMany);
+  // A connection gone makes room for one more.
+  hub_.Closed(fourth_here, now_);
+  EXPECT_TRUE(hub_.Open(next_id_++, "10.0.0.1", "/room", now_));
 }
 
 TEST_F(HubTest, AllReadyStartsTheRoundWithALeadForTheSlowestMachine) {
@@ -315,6 +314,10 @@ class HubRoundTest : public HubTest {
     a_ = Start();
     b_ = Start();
     Pass(net::kCountdownUs + kSecond, Everyone());
+  }
+  // The room's connections are lost.
+  void Gone(const Room& r) {
+    for (ConnectionId id : {r.watcher, r.guest, r.host}) hub_.Closed(id, now_);
   }
   std::vector<ConnectionId> Everyone() const {
     return {a_.host, a_.guest, a_.watcher, b_.host, b_.guest, b_.watcher};
@@ -402,9 +405,7 @@ TEST_F(HubRoundTest, ABadMessageClosesOnlyItsOwnConnection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A fresh room B whose round has run for a while (past the window behind).
-    hub_.Closed(b_.host, now_);
-    hub_.Closed(b_.guest, now_);
-    hub_.Closed(b_.watcher, now_);
+    Gone(b_);
     b_ = Start();
     Pass(net::kCountdownUs + 10 * kSecond, Everyone());
     out_.sent.clear();
@@ -432,6 +433,194 @@ TEST_F(HubRoundTest, ABadMessageClosesOnlyItsOwnConnection) {
     EXPECT_EQ(out_.Inputs(a_.host), std::vector<net::Input>{turn_a});
     EXPECT_EQ(out_.closed.size(), 1u);
   }
+}
+
+TEST_F(HubRoundTest, ASilentMachineIsLostAtOneStepForEveryone) {
+  const ConnectionId third = Join(CodeOf(a_.host));
+  ASSERT_EQ(out_.Last<net::RoomState>(third).you, 2);
+  EXPECT_EQ(out_.Last<net::RoundStart>(third), a_.start) << "a latecomer reads the round";
+  Gone(b_);  // room B is not needed here
+  const std::vector<ConnectionId> stay = {a_.host, a_.watcher, third};
+
+  // The guest sends an input well ahead, then nothing. Its seat is lost after that input.
+  const uint32_t ahead = StepNow(a_.start) + 100;
+  Frame(a_.guest, net::Input{ahead, 2, 0b0100});
+  Pass(2 * kSecond, stay);
+  EXPECT_FALSE(Closed(a_.guest)) << "silent for 2 s only";
+  uint64_t dropped_at = 0;
+  for (int i = 0; i < 30 && !dropped_at; ++i) {
+    Pass(kSecond / 10, stay);
+    if (Closed(a_.guest)) dropped_at = now_;
+  }
+  ASSERT_NE(dropped_at, 0u);
+  EXPECT_EQ(out_.closed[a_.guest], std::make_pair(CloseReason::kIdle, std::string("silent for 3 s")));
+  const net::SeatLeft lost = out_.Last<net::SeatLeft>(a_.host);
+  EXPECT_EQ(lost.seat, 2);
+  EXPECT_EQ(lost.step, std::max(ahead, StepNow(a_.start)) + 1);
+  for (ConnectionId id : {a_.watcher, third}) EXPECT_EQ(out_.Last<net::SeatLeft>(id), lost);
+  EXPECT_FALSE(out_.Last<net::RoomState>(a_.host).seats[1].connected);
+
+  // Later, silent long past its last input: lost after the room's step.
+  Pass(10 * kSecond, {a_.host, third});
+  ASSERT_TRUE(Closed(a_.watcher));
+  EXPECT_TRUE(out_.Of<net::SeatLeft>(a_.host).size() == 1) << "a spectator has no seat";
+  hub_.Closed(third, now_);
+  Pass(4 * kSecond, {a_.host});
+  EXPECT_FALSE(Closed(a_.host));
+}
+
+TEST_F(HubRoundTest, TheFirstHashThatDiffersIsToldToEveryoneOnce) {
+  struct Case {
+    uint64_t host_hash, guest_hash;
+    bool told;
+  };
+  for (const Case& c : {Case{0xABCD, 0xABCD, false}, Case{0xABCD, 0x1234, true}}) {
+    Gone(a_);
+    a_ = Start();
+    Pass(net::kCountdownUs + 5 * kSecond, Everyone());
+    log_.clear();
+    Frame(a_.host, net::StateHash{200, c.host_hash});
+    Frame(a_.guest, net::StateHash{200, c.guest_hash});
+    Frame(a_.watcher, net::StateHash{200, 0x5555});  // a spectator's hash is not counted
+    Frame(a_.host, net::StateHash{400, 1});
+    Frame(a_.guest, net::StateHash{400, c.told ? 2u : 1u});
+    for (ConnectionId id : {a_.host, a_.guest, a_.watcher}) {
+      const auto told = out_.Of<net::OutOfStep>(id);
+      if (!c.told) {
+        EXPECT_TRUE(told.empty());
+        continue;
+      }
+      ASSERT_EQ(told.size(), 1u) << "the first difference only";
+      EXPECT_EQ(told[0], (net::OutOfStep{200, 1, 0xABCD, 0x1234}));
+    }
+    if (c.told) {
+      ASSERT_EQ(log_.size(), 1u);
+      EXPECT_NE(log_[0].find("000000000000abcd"), std::string::npos) << log_[0];
+      EXPECT_NE(log_[0].find("0000000000001234"), std::string::npos) << log_[0];
+    }
+    EXPECT_TRUE(out_.closed.empty());
+  }
+  // A hash not after the machine's last, or for a step the room cannot have reached, is refused.
+  Frame(a_.host, net::StateHash{400, 1});
+  EXPECT_EQ(out_.closed[a_.host].first, CloseReason::kNotAllowed);
+  const uint32_t far = (StepNow(a_.start) / 200 + 2) * 200;
+  Frame(a_.guest, net::StateHash{far, 1});
+  EXPECT_EQ(out_.closed[a_.guest].first, CloseReason::kNotAllowed);
+}
+
+TEST_F(HubRoundTest, RoundOverFromEveryRidingMachineAsksForReadinessAgain) {
+  struct Case {
+    uint64_t guest_hash;
+    uint32_t guest_step;
+    bool told;
+  };
+  for (const Case& c : {Case{7, 300, false}, Case{8, 300, true}, Case{7, 301, true}}) {
+    Gone(a_);
+    a_ = Start();
+    Pass(net::kCountdownUs + 5 * kSecond, Everyone());
+    Frame(a_.host, net::RoundOver{300, 7});
+    EXPECT_TRUE(out_.Last<net::RoomState>(a_.guest).seats[0].ready) << "not over for the guest yet";
+    Frame(a_.watcher, net::RoundOver{300, 9});
+    Frame(a_.guest, net::RoundOver{c.guest_step, c.guest_hash});
+    for (ConnectionId id : {a_.host, a_.guest, a_.watcher}) {
+      const net::RoomState state = out_.Last<net::RoomState>(id);
+      EXPECT_FALSE(state.seats[0].ready || state.seats[1].ready) << "readiness is asked again";
+      EXPECT_EQ(out_.Of<net::OutOfStep>(id).size(), c.told ? 1u : 0u);
+    }
+    if (c.told) {
+      EXPECT_EQ(out_.Last<net::OutOfStep>(a_.host), (net::OutOfStep{300, 1, 7, c.guest_hash}));
+    }
+    // The next round: inputs of the last one's steps count again, from step 1.
+    EXPECT_EQ(Ready({a_.host, a_.guest}).round, 2u);
+    Pass(net::kCountdownUs + kSecond, Everyone());
+    Frame(a_.host, net::Input{1, 1, 1});
+    EXPECT_FALSE(Closed(a_.host));
+    EXPECT_TRUE(out_.closed.empty());
+  }
+}
+
+TEST_F(HubRoundTest, ASpectatorOrLatecomerCatchesUpFromTheRoundsLog) {
+  // Inputs of both seats, interleaved out of step order as they came.
+  const uint32_t step = StepNow(a_.start);
+  Frame(a_.host, net::Input{step + 10, 1, 1});
+  Frame(a_.guest, net::Input{step + 5, 2, 2});
+  Frame(a_.guest, net::InputBatch{{{step + 10, 2, 4}, {step + 12, 2, 0}}});
+  Frame(a_.host, net::Input{step + 11, 1, 0});
+  Pass(kSecond, Everyone());
+
+  const ConnectionId late = Watch(CodeOf(a_.host));
+  EXPECT_EQ(out_.Last<net::RoomState>(late).you, net::kSpectator);
+  EXPECT_EQ(out_.Last<net::RoundStart>(late), a_.start);
+  const std::vector<net::Input> in_order = {{step + 5, 2, 2}, {step + 10, 1, 1}, {step + 10, 2, 4},
+                                            {step + 11, 1, 0}, {step + 12, 2, 0}};
+  EXPECT_EQ(out_.Inputs(late), in_order);
+  // The round start comes before the log, and the room's state before both.
+  const auto& sent = out_.sent[late];
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_TRUE(std::holds_alternative<net::RoomState>(sent[0]));
+  EXPECT_TRUE(std::holds_alternative<net::RoundStart>(sent[1]));
+  EXPECT_TRUE(std::holds_alternative<net::InputBatch>(sent[2]));
+  // Then it gets the round's inputs as they come.
+  const net::Input next{StepNow(a_.start) + 1, 2, 8};
+  Frame(a_.guest, next);
+  EXPECT_EQ(out_.Inputs(late).back(), next);
+}
+
+TEST_F(HubRoundTest, ALongLogIsSentInFullBatches) {
+  Gone(a_);
+  a_ = Start();
+  Pass(net::kCountdownUs + 30 * kSecond, Everyone());
+  // 2,500 inputs over both seats, in batches the room lets by.
+  const uint32_t first = StepNow(a_.start) - 590;
+  std::vector<net::Input> all;
+  for (uint32_t i = 0; i < 10; ++i) {
+    net::InputBatch host, guest;
+    for (uint32_t j = 0; j < 125; ++j) {
+      host.inputs.push_back({first + i * 125 + j, 1, uint8_t(j % 16)});
+      guest.inputs.push_back({first + i * 125 + j, 2, uint8_t(j % 15)});
+    }
+    Frame(a_.host, host);
+    Frame(a_.guest, guest);
+    Pass(1'500'000, Everyone());  // the room's clock moves on as far as the inputs did
+  }
+  ASSERT_TRUE(out_.closed.empty()) << out_.closed.begin()->second.second;
+  const ConnectionId late = Watch(CodeOf(a_.host));
+  const auto batches = out_.Of<net::InputBatch>(late);
+  ASSERT_EQ(batches.size(), 3u);
+  EXPECT_EQ(batches[0].inputs.size(), net::kMaxBatchInputs);
+  EXPECT_EQ(batches[2].inputs.size(), 2500 - 2 * net::kMaxBatchInputs);
+  const std::vector<net::Input> got = out_.Inputs(late);
+  EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), [](const net::Input& a, const net::Input& b) {
+    return a.step != b.step ? a.step < b.step : a.seat < b.seat;
+  }));
+}
+
+TEST_F(HubRoundTest, IdleRoomsExpireAndShutdownClosesEveryone) {
+  // A round on: hashes keep room A busy while room B only keeps alive.
+  Gone(b_);
+  b_ = {};
+  b_.host = Create(1);
+  b_.watcher = Watch(CodeOf(b_.host));
+  const std::vector<ConnectionId> alive = {a_.host, a_.guest, a_.watcher, b_.host, b_.watcher};
+  uint32_t hashed = 0;
+  for (int minute = 0; minute < 31; ++minute) {
+    Pass(60 * kSecond, alive);
+    for (; (hashed + 1) * 200 <= StepNow(a_.start); ++hashed) {
+      Frame(a_.host, net::StateHash{(hashed + 1) * 200, 1});
+      Frame(a_.guest, net::StateHash{(hashed + 1) * 200, 1});
+    }
+  }
+  EXPECT_EQ(out_.closed[b_.host], std::make_pair(CloseReason::kIdle,
+                                                 std::string("the room was idle for 30 min")));
+  EXPECT_EQ(out_.closed[b_.watcher].first, CloseReason::kIdle);
+  EXPECT_EQ(hub_.room_count(), 1u);
+  EXPECT_EQ(out_.closed.size(), 2u);
+
+  hub_.CloseAll(CloseReason::kServerGone, "the relay shuts down");
+  for (ConnectionId id : {a_.host, a_.guest, a_.watcher})
+    EXPECT_EQ(out_.closed[id].first, CloseReason::kServerGone);
+  EXPECT_EQ(hub_.room_count(), 0u);
+  EXPECT_EQ(hub_.connection_count(), 0u);
 }
 
 }  // namespace
