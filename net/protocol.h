@@ -26,9 +26,6 @@ inline constexpr uint8_t kMaxComputerRiders = 3;
 inline constexpr uint8_t kSeatCount = 4;
 // The most steps of a round, as a round's log keeps them: over 23 hours at the fastest pace.
 inline constexpr uint32_t kMaxStep = 1u << 24;
-// From a round start's time, the prompt's countdown (five one-second ticks) runs before the
-// round's timer starts; its first step comes one speed interval later.
-inline constexpr uint64_t kCountdownUs = 5'000'000;
 // Machines compare their confirmed state every this many steps.
 inline constexpr uint32_t kHashInterval = 200;
 // A round's start time is when each machine begins the prompt's countdown: five ticks of a
