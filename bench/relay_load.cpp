@@ -7,9 +7,12 @@
 //
 //   relay_load --relay PATH [--relay-arg ARG]... [--rooms 100,500,1000] [--seconds 20]
 //              [--abusive 0.1] [--turns 5] [--relay-cpu 0] [--load-cpu 1]
+//   relay_load --connect HOST:PORT [--rooms ...] [--seconds ...] ...
 //
 // The relay is started for each load step (pinned to --relay-cpu, the generator to --load-cpu)
-// and stopped after it; one markdown table row is printed per step.
+// and stopped after it; one markdown table row is printed per step. With --connect the load goes
+// to a relay already running there, whose CPU and memory are not read. The exit status is 0 when
+// every room started its round and every input reached all three others exactly once.
 
 // Boost 1.74's Asio uses std::exchange without including <utility> (GCC 12, C++20).
 #include <utility>
@@ -56,6 +59,8 @@ uint64_t NowUs() {
 
 struct Options {
   std::string relay;
+  std::string connect_host;  // a running relay, instead of one started here
+  uint16_t connect_port = 0;
   std::vector<std::string> relay_args;
   std::vector<int> rooms{100};
   int seconds = 20;
@@ -85,6 +90,7 @@ uint16_t FreePort() {
 class RelayProcess {
  public:
   RelayProcess(const Options& options, uint16_t port) {
+    if (options.relay.empty()) return;  // a relay already running
     std::vector<std::string> args = {options.relay, "--listen",
                                      "127.0.0.1:" + std::to_string(port)};
     args.insert(args.end(), options.relay_args.begin(), options.relay_args.end());
@@ -114,8 +120,9 @@ class RelayProcess {
 
   pid_t pid() const { return pid_; }
 
-  // CPU seconds (user + system) the relay has used.
+  // CPU seconds (user + system) the relay has used; 0 for one not started here.
   double CpuSeconds() const {
+    if (pid_ <= 0) return 0;
     std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
     std::string line;
     std::getline(in, line);
@@ -131,6 +138,7 @@ class RelayProcess {
   }
   // Resident memory, in KB.
   long RssKb() const {
+    if (pid_ <= 0) return 0;
     std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
     std::string line;
     while (std::getline(in, line))
@@ -605,11 +613,15 @@ void RunFor(asio::io_context& io, std::chrono::milliseconds time) {
 }
 
 std::optional<Row> RunStep(const Options& options, int rooms) {
-  const uint16_t port = FreePort();
+  const bool started_here = !options.relay.empty();
+  const uint16_t port = started_here ? FreePort() : options.connect_port;
   RelayProcess relay(options, port);
-  if (relay.pid() <= 0) return std::nullopt;
+  if (started_here && relay.pid() <= 0) return std::nullopt;
   asio::io_context io;
-  const tcp::endpoint at(asio::ip::make_address("127.0.0.1"), port);
+  tcp::resolver resolver(io);
+  const tcp::endpoint at =
+      started_here ? tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)
+                   : resolver.resolve(options.connect_host, std::to_string(port))->endpoint();
   // Until the relay listens: at most 10 s.
   bool up = false;
   for (int i = 0; i < 100 && !up; ++i) {
@@ -692,7 +704,14 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage(arg + " wants a value");
     const std::string value = argv[++i];
     try {
-      if (arg == "--relay") options.relay = value;
+      if (arg == "--relay") {
+        options.relay = value;
+      } else if (arg == "--connect") {
+        const size_t colon = value.rfind(':');
+        if (colon == std::string::npos) return Usage("--connect wants HOST:PORT");
+        options.connect_host = value.substr(0, colon);
+        options.connect_port = static_cast<uint16_t>(std::stoul(value.substr(colon + 1)));
+      }
       else if (arg == "--relay-arg") options.relay_args.push_back(value);
       else if (arg == "--rooms") options.rooms = ParseList(value);
       else if (arg == "--seconds") options.seconds = std::stoi(value);
@@ -705,7 +724,8 @@ int main(int argc, char** argv) {
       return Usage(arg + " wants a number, not " + value);
     }
   }
-  if (options.relay.empty()) return Usage("--relay names the relay to load");
+  if (options.relay.empty() == options.connect_host.empty())
+    return Usage("either --relay names the relay to start, or --connect one running");
   if (options.turns_per_second < 1 || options.seconds < 1) return Usage("turns and seconds from 1");
 
   // Four thousand connections and more: as many files as the system lets this process have, for

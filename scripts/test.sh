@@ -193,7 +193,8 @@ if $built; then
   pass_start "tests"
   status=0
   # Four at a time on two cores: the end-to-end tests mostly wait on the game under Xvfb.
-  (cd build && ctest --output-on-failure -j4 --timeout 600) | tee build/ctest.log || status=$?
+  # The tests that need the browser build (label site) run once it is done, below.
+  (cd build && ctest --output-on-failure -j4 --timeout 600 -LE site) | tee build/ctest.log || status=$?
   count_ctest "tests" build/ctest.log "$status"
   pass_end "tests"
 
@@ -219,6 +220,14 @@ pass_start "waiting for the passes beside"
 wait ${web_tests:-} "$web_chain" "$clang_chain" || true
 trap - EXIT
 pass_end "waiting for the passes beside"
+
+if $built && [ "$(cat build-logs/web.status 2>/dev/null)" = 0 ]; then
+  pass_start "tests of the browser build's site"
+  status=0
+  (cd build && ctest --output-on-failure --timeout 600 -L site) | tee build/ctest-site.log || status=$?
+  count_ctest "tests of the site" build/ctest-site.log "$status"
+  pass_end "tests of the site"
+fi
 
 echo "== the core without SDL"
 if build_result "the build without SDL" nosdl; then
