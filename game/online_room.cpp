@@ -198,11 +198,8 @@ void OnlineRoom::Tick() {
   const uint64_t now = NowMs();
   if (pending_start_ && now >= countdown_at_ms_) StartCountdown();
   // Runner steps the round while it runs; after its end the going back and the rings are here.
-  if (round_.Active() && !parts_.round.form1.Runner.Enabled()) {
-    round_.Advance(now);
-  } else {
-    Flush();
-  }
+  if (round_.Active() && !parts_.round.form1.Runner.Enabled()) round_.Advance(now);
+  Flush();
 }
 
 void OnlineRoom::Flush() {

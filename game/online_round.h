@@ -92,6 +92,10 @@ class OnlineRound {
   bool Final() const { return final_; }
   // Hashes of the confirmed state at each multiple of the hash interval, not yet taken.
   std::vector<net::StateHash> TakeHashes();
+  // The step from which the round rode out as offline, no input changing it (kNoStep: not yet).
+  uint32_t SettledAt() const { return settled_at_; }
+  // When the countdown ends on this machine's clock: step n is due n intervals later.
+  uint64_t CountdownEndMs() const { return countdown_end_ms_; }
   // The round's end once final and its rings run out, once.
   std::optional<net::RoundOver> TakeRoundOver();
 
