@@ -35,6 +35,9 @@ void OnlineRoom::Enter(const Entry& entry, SendFn send) {
   send_ = std::move(send);
   watching_ = entry.kind == Entry::Kind::kWatch;
   ready_sent_ = false;
+  relay_round_on_ = false;
+  round_over_sent_ = false;
+  ready_wanted_ = false;
   settings_sent_.reset();
   pending_start_.reset();
   state_.reset();
@@ -101,6 +104,17 @@ void OnlineRoom::Receive(const net::Message& message) {
 
 void OnlineRoom::OnRoomState(const net::RoomState& state) {
   state_ = state;
+  // The relay ends its round once every machine told its end, and asks for readiness again.
+  const bool anyone_ready = std::any_of(state.seats.begin(), state.seats.end(), [](const auto& s) {
+    return s.machine != net::kComputerSeat && s.ready;
+  });
+  if (relay_round_on_ && (round_over_sent_ || watching_) && !anyone_ready) {
+    relay_round_on_ = false;
+    if (ready_wanted_) {
+      ready_wanted_ = false;
+      Send(net::Ready{true});
+    }
+  }
   // The host's settings rule the room: the host tells the relay its own.
   std::optional<uint8_t> host;
   for (const net::Seat& seat : state.seats)
@@ -150,7 +164,11 @@ bool OnlineRoom::PromptKey(int key) {
     Leave();
   } else if (key == Form3::kSpace && !watching_ && !ready_sent_ && state_) {
     ready_sent_ = true;
-    Send(net::Ready{true});
+    if (relay_round_on_) {
+      ready_wanted_ = true;
+    } else {
+      Send(net::Ready{true});
+    }
     parts_.prompt.Label1.SetText("Waiting for the others");
   }
   // Nothing else of the prompt's works in a room: a round starts when the relay says.
@@ -159,6 +177,9 @@ bool OnlineRoom::PromptKey(int key) {
 
 void OnlineRoom::OnRoundStart(const net::RoundStart& start) {
   pending_start_ = start;
+  relay_round_on_ = true;
+  round_over_sent_ = false;
+  ready_wanted_ = false;
   const uint64_t start_local_us = sync_.ToLocal(start.start_time_us);
   countdown_at_ms_ = start_local_us / 1000;
   const uint64_t now = NowMs();
@@ -216,7 +237,10 @@ void OnlineRoom::Flush() {
   }
   if (!watching_) {
     for (const net::StateHash& hash : round_.TakeHashes()) Send(hash);
-    if (std::optional<net::RoundOver> over = round_.TakeRoundOver()) Send(*over);
+    if (std::optional<net::RoundOver> over = round_.TakeRoundOver()) {
+      Send(*over);
+      round_over_sent_ = true;
+    }
   }
   if (NowUs() >= last_heartbeat_us_ + kHeartbeatUs) SendHeartbeat();
 }

@@ -96,6 +96,10 @@ class OnlineRoom {
   std::optional<net::RoomState> state_;
   bool watching_ = false;
   bool ready_sent_ = false;
+  // The relay's round runs until every machine has told its end; readiness waits for that.
+  bool relay_round_on_ = false;
+  bool round_over_sent_ = false;
+  bool ready_wanted_ = false;
   std::optional<net::RoomSettings> settings_sent_;
   // A round start whose countdown has not begun: when, on this machine's clock.
   std::optional<net::RoundStart> pending_start_;

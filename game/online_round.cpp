@@ -78,6 +78,8 @@ void OnlineRound::Begin(uint64_t countdown_end_ms, int16_t speed_interval_ms,
   tape.log().changes.clear();
   tape.log().leaves.clear();
   tape.log().steps = 0;
+  // Where the last round's tape stood is no part of this one, whose start is kept to go back to.
+  tape.SetPosition({});
 
   countdown_end_ms_ = countdown_end_ms;
   interval_ms_ = speed_interval_ms;
@@ -335,7 +337,7 @@ void OnlineRound::SayProgress(uint64_t now_ms) {
   int last_here = 0;
   for (int p = 1; p <= 4; ++p)
     if (Here(p) && !left_[p - 1]) last_here = p;
-  if (last_here == 0 || !begun_ || settled_at_ != kNoStep) return;
+  if (last_here == 0 || !begun_) return;
   if (!outgoing_.empty()) {
     last_sent_ms_ = now_ms;
     if (outgoing_.back().step == parts_.round.Steps && outgoing_.back().seat == last_here) return;
@@ -344,7 +346,9 @@ void OnlineRound::SayProgress(uint64_t now_ms) {
   // up to it. At once when the round has ended, else now and then.
   const bool ended = !parts_.form1.Runner.Enabled();
   if (!ended && now_ms < last_sent_ms_ + options_.progress_ms) return;
-  const uint32_t s = parts_.round.Steps;
+  // Never ahead of the room's clock (a round ridden out fast runs ahead of it): the relay
+  // refuses steps too far ahead of its own.
+  const uint32_t s = std::min(parts_.round.Steps, DueStep(now_ms));
   if (s == 0 || s <= last_sent_step_[last_here - 1]) return;
   outgoing_.push_back({s, static_cast<uint8_t>(last_here), log_held_[last_here - 1]});
   last_sent_step_[last_here - 1] = s;
@@ -355,9 +359,9 @@ std::vector<net::Input> OnlineRound::TakeOutgoing() { return std::exchange(outgo
 
 std::vector<net::StateHash> OnlineRound::TakeHashes() {
   std::vector<net::StateHash> out;
-  const uint32_t through =
-      settled_at_ != kNoStep || final_ ? parts_.round.Steps
-                                       : std::min(Confirmed(), parts_.round.Steps);
+  uint32_t through = settled_at_ != kNoStep || final_ ? parts_.round.Steps
+                                                     : std::min(Confirmed(), parts_.round.Steps);
+  through = std::min(through, DueStep(now_ms_));
   for (auto it = hashes_.upper_bound(hashes_sent_through_);
        it != hashes_.end() && it->first <= through; ++it) {
     out.push_back({it->first, it->second});
@@ -368,6 +372,8 @@ std::vector<net::StateHash> OnlineRound::TakeHashes() {
 
 std::optional<net::RoundOver> OnlineRound::TakeRoundOver() {
   if (!final_ || round_over_taken_ || RingsGrowing() || parts_.round.Steps == 0) return std::nullopt;
+  // Not before the room's clock is near the round's end: the relay refuses steps far ahead.
+  if (parts_.round.Steps > DueStep(now_ms_) + kRoundOverAhead) return std::nullopt;
   round_over_taken_ = true;
   return net::RoundOver{parts_.round.Steps, RoundHash(parts_.round, parts_.form1.arena)};
 }

@@ -55,6 +55,8 @@ class OnlineRound {
     // After this long without an input of its own riders sent, a machine repeats one.
     uint32_t progress_ms = 50;
   };
+  // How far ahead of the room's clock a round's end may be told.
+  static constexpr uint32_t kRoundOverAhead = 100;
   static constexpr uint32_t kNoStep = std::numeric_limits<uint32_t>::max();
 
   OnlineRound(RoundParts parts, Keys keys, Options options);

@@ -9,6 +9,7 @@
 //   online_table [--rounds N] [--quick]
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct Setup {
   const char* name;
   std::vector<int> riders;  // per machine; 0 watches
   uint8_t computers;
+  uint8_t ai_level;
+  int rounds;  // at most: level-1 riders ride for minutes
 };
 
 struct Row {
@@ -36,7 +39,7 @@ struct Row {
 
 Row Measure(const online_sim::Network& net, const char* net_name, const Setup& setup, int rounds,
             uint64_t seed) {
-  online_sim::Sim sim(net, net::RoomSettings{5, 1, setup.computers}, seed);
+  online_sim::Sim sim(net, net::RoomSettings{5, setup.ai_level, setup.computers}, seed);
   for (int riders : setup.riders) sim.AddMachine(riders);
   sim.Script({200, 30});
   Row row{net_name, setup.name};
@@ -99,9 +102,9 @@ int main(int argc, char** argv) {
       {"150 ms", {150, 10, 0.01, 300}},
   };
   const std::vector<Setup> setups = {
-      {"2 + 2 at the keys", {2, 2}, 0},
-      {"1 + 1 at the keys, 2 computers", {1, 1}, 2},
-      {"1 at the keys, 3 computers, a spectator", {1, 0}, 3},
+      {"2 + 2 at the keys", {2, 2}, 0, 1, 1000},
+      {"1 + 1 at the keys, 2 level-1 computers", {1, 1}, 2, 1, 1},
+      {"1 at the keys, 3 level-1 computers, a spectator", {1, 0}, 3, 1, 1},
   };
   std::printf("| one way | riders | rounds same everywhere and as the merged log | steps added to own turns (max) | own turns lost | waits | rollback depth p50 / p99 | rollback work per frame p99 | bytes/s per machine (max) |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
   for (const NamedNet& n : nets) {
     for (const Setup& s : setups) {
       if (quick && &s != &setups.front()) continue;
-      const Row row = Measure(n.net, n.name, s, rounds, seed++);
+      const Row row = Measure(n.net, n.name, s, std::min(rounds, s.rounds), seed++);
       std::printf("| %s, 10 ms jitter, 1%% stalled 300 ms | %s | %d of %d | %llu | %d | %llu | %llu / %llu | %.2f ms | %.0f |\n",
                   row.network.c_str(), row.setup.c_str(), row.same, row.rounds,
                   static_cast<unsigned long long>(row.max_added), row.lost,
