@@ -218,3 +218,32 @@ TEST(OnlineRoundTest, TheRelayGoneLeavesTheGameAtTheStartMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The impairment table's core, short: four riders turning five times a second over 150 ms each
+// way with jitter and stalls. Loose bounds: the figures themselves are the table's.
+TEST(OnlineRoundTest, TheImpairmentTablesCoreStaysWithinLooseBounds) {
+  Sim sim({150, 10, 0.01, 300}, net::RoomSettings{5, 1, 0}, 17);
+  sim.AddMachine(2);
+  sim.AddMachine(2);
+  sim.Script({200, 30});
+  const uint64_t start_us = sim.now_us();
+  std::vector<uint64_t> bytes_before;
+  for (auto& m : sim.machines()) bytes_before.push_back(m->bytes_sent + m->bytes_received);
+  for (int round = 0; round < 2; ++round) {
+    sim.EveryoneReady();
+    ASSERT_TRUE(sim.RunRound(120'000));
+    ExpectSameEverywhere(sim);
+  }
+  const double seconds = static_cast<double>(sim.now_us() - start_us) / 1e6;
+  for (size_t i = 0; i < sim.machines().size(); ++i) {
+    Machine& m = *sim.machines()[i];
+    const double rate = static_cast<double>(m.bytes_sent + m.bytes_received - bytes_before[i]) / seconds;
+    EXPECT_LT(rate, 4000.0) << "bytes a second, machine " << i;
+    for (uint32_t depth : m.program.online_room.round().stats().rollback_depths)
+      EXPECT_LE(depth, OnlineRound::Options{}.window_steps + RoundHistory::Spacing{}.recent_every);
+  }
+}
+
+}  // namespace
