@@ -3,8 +3,16 @@
 #include <utility>
 
 void RoundTape::Record(const RoundLog& head, std::string problem) {
+  // Fed, the first step's changes are in the log already.
+  std::vector<RoundLog::HeldChange> fed_changes;
+  std::vector<RoundLog::Leave> fed_leaves;
+  if (fed_) {
+    fed_changes = std::move(log_.changes);
+    fed_leaves = std::move(log_.leaves);
+  }
   log_ = head;
-  log_.changes.clear();
+  log_.changes = std::move(fed_changes);
+  log_.leaves = std::move(fed_leaves);
   log_.steps = 0;
   log_.final_hash = 0;
   problem_ = std::move(problem);

@@ -51,11 +51,23 @@ Program::Program(toolkit::Backend& backend_in)
       settings_note(form1.Label5),
       replay_note(form1.Label5),
       replay_mark(screen),
-      round_watch({round, form1, round_cycle, computer_riders}, form3, replay_mark) {
+      round_watch({round, form1, round_cycle, computer_riders}, form3, replay_mark),
+      room_board(screen),
+      online_note(form1.Label5),
+      online_room({{round, form1, round_cycle, computer_riders},
+                   {round_cycle.step.steering(), backend, DerezChannel()},
+                   form3,
+                   form2.window,
+                   settings,
+                   room_board,
+                   online_note}) {
   form1.window.on_unload = [this] { Shutdown(); };
   // The startup sequence's last step: the start menu once the startup sound is over.
   form1.ST_Start.on_tick = [this] { shell::StartupTick(*this); };
-  round_cycle.on_round_over = [this] { shell::KeepFinishedRound(*this); };
+  round_cycle.on_round_over = [this] {
+    shell::KeepFinishedRound(*this);
+    online_room.AfterRound();
+  };
 }
 
 bool Program::Start() { return shell::Startup(*this); }

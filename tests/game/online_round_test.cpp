@@ -1,0 +1,249 @@
+// Rounds ridden online: machines in one room through the relay's hub, over a simulated network on
+// virtual time (no sleeping), each a headless Program on its own clock.
+#include "game/online_round.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/replay_file.h"
+#include "game/round_hash.h"
+#include "tools/online_table/online_sim.h"
+
+namespace {
+
+using online_sim::Machine;
+using online_sim::Network;
+using online_sim::Sim;
+
+std::vector<uint32_t> Pixels(Machine& m) {
+  return {m.program.form1.arena.Pixels().begin(), m.program.form1.arena.Pixels().end()};
+}
+
+// Every machine ends the round with the same arena and scores, and the merged log's replay ends
+// the same.
+void ExpectSameEverywhere(Sim& sim) {
+  const RoundLog merged = online_sim::MergedLog(sim.machines());
+  ASSERT_EQ(CheckLog(merged), "");
+  const online_sim::Replayed replayed = online_sim::Replay(merged);
+  ASSERT_NE(replayed.hash, 0u);
+  for (auto& m : sim.machines()) {
+    if (m->closed) continue;
+    SCOPED_TRACE("machine " + std::to_string(m->number));
+    EXPECT_TRUE(Pixels(*m) == replayed.pixels) << "the arena differs from the merged log's replay";
+    for (int p = 1; p <= 4; ++p)
+      EXPECT_EQ(m->program.round.PlayerOf(p).Score, replayed.scores[p - 1]) << "player " << p;
+    ASSERT_TRUE(m->program.round_watch.LastRound());
+    EXPECT_EQ(m->program.round_watch.LastRound()->final_hash, replayed.hash);
+  }
+}
+
+TEST(OnlineRoundTest, RoundsEndTheSameOnEveryMachineWhateverTheNetwork) {
+  struct Case {
+    const char* name;
+    Network net;
+    std::vector<int> riders;
+    uint8_t computers;
+  };
+  // The weakest computer riders: they crash soon, and the room's next round waits for the
+  // relay's clock to reach the end of a round they ride out.
+  const Case cases[] = {
+      {"loopback, two and two riders", {0, 0, 0, 300}, {2, 2}, 0},
+      {"50 ms, jitter, stalls, two computer riders", {50, 10, 0.01, 300}, {1, 1}, 2},
+      {"150 ms, jitter, stalls, three machines", {150, 10, 0.02, 300}, {1, 1, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sim sim(c.net, net::RoomSettings{5, 5, c.computers}, 5);
+    for (int r : c.riders) sim.AddMachine(r);
+    sim.Script({150, 30});
+    uint64_t rollbacks = 0;
+    for (int round = 0; round < 2; ++round) {
+      sim.EveryoneReady();
+      ASSERT_TRUE(sim.RunRound(120'000));
+      ExpectSameEverywhere(sim);
+    }
+    for (auto& m : sim.machines()) rollbacks += m->program.online_room.round().stats().rollbacks;
+    if (c.net.delay_ms > 0) EXPECT_GT(rollbacks, 0u) << "late inputs took the rounds back";
+  }
+}
+
+// A machine's own turns land on the step they would offline: the first step due after its key
+// went down. The window is wide enough here that nothing waits.
+TEST(OnlineRoundTest, OwnTurnsLandOnTheStepTheyWouldOffline) {
+  Sim sim({50, 0, 0, 300}, net::RoomSettings{10, 1, 0}, 9);
+  sim.AddMachine(1);
+  sim.AddMachine(1);
+  sim.Script({120, 30});
+  sim.EveryoneReady();
+  ASSERT_TRUE(sim.RunRound(120'000));
+  for (auto& m : sim.machines()) {
+    const online_sim::TurnTiming timing = online_sim::OwnTurns(*m);
+    ASSERT_FALSE(timing.added.empty());
+    EXPECT_EQ(timing.lost, 0);
+    for (int64_t added : timing.added) EXPECT_EQ(added, 0);
+  }
+}
+
+// A late input takes the round back, and the screen then shows exactly the round as it would
+// have been had the input come in time.
+TEST(OnlineRoundTest, ALateInputGivesTheScreenOfTheRoundOnTime) {
+  online_sim::Replayed on_time, late;
+  for (const uint64_t delay : {0, 120}) {
+    Sim sim({delay, 0, 0, 300}, net::RoomSettings{5, 1, 0}, 21);
+    Machine& a = sim.AddMachine(1);
+    sim.AddMachine(1);
+    sim.EveryoneReady();
+    // Into the round, then machine 1's rider turns up: machine 0 hears of it late.
+    for (int i = 0; i < 10'000 && !a.program.form1.Runner.Enabled(); ++i) sim.Run(1);
+    sim.Run(100);
+    Machine& b = *sim.machines()[1];
+    const uint8_t up = b.program.settings.KeysOf(2)[KeyMod::kSlotUp];
+    b.backend.SetKey(up, true);
+    sim.Run(30);
+    b.backend.SetKey(up, false);
+    ASSERT_TRUE(sim.RunRound(120'000));
+    if (delay > 0) EXPECT_GT(a.program.online_room.round().stats().rollbacks, 0u);
+    online_sim::Replayed& seen = delay == 0 ? on_time : late;
+    seen.pixels = Pixels(a);
+    seen.hash = RoundHash(a.program.round, a.program.form1.arena);
+  }
+  EXPECT_EQ(late.hash, on_time.hash);
+  EXPECT_TRUE(late.pixels == on_time.pixels);
+}
+
+// A machine that hears nothing from the other runs no more than the window past the last step it
+// has every input for, then waits; its rider's turns wait with it.
+TEST(OnlineRoundTest, TheWindowMakesTheFasterMachineWait) {
+  Sim sim({0, 0, 0, 300}, net::RoomSettings{5, 1, 0}, 3);
+  Machine& a = sim.AddMachine(1);
+  Machine& b = sim.AddMachine(1);
+  sim.EveryoneReady();
+  for (int i = 0; i < 10'000 && !a.program.form1.Runner.Enabled(); ++i) sim.Run(1);
+  sim.Run(50);
+  // Everything machine 1 sends is held back for two seconds.
+  sim.Run(0);
+  b.up = online_sim::Pipe();
+  online_sim::Network stall{2000, 0, 0, 0};
+  std::mt19937_64 random(1);
+  const uint32_t confirmed = a.program.online_room.round().Confirmed();
+  // Machine 1 sends on, but nothing reaches the relay for a second.
+  for (int i = 0; i < 1000; ++i) {
+    auto held = b.up.Due(~0ull);
+    for (auto& f : held) b.up.Push(std::move(f), sim.now_us(), stall, random);
+    sim.Run(1);
+  }
+  const OnlineRound& round = a.program.online_room.round();
+  EXPECT_LE(a.program.round.Steps, round.Confirmed() + OnlineRound::Options{}.window_steps);
+  EXPECT_GE(round.Confirmed(), confirmed);
+  EXPECT_GT(round.stats().waits, 0u);
+  EXPECT_LT(a.program.round.Steps, 100u + confirmed + 60u) << "it did not run on";
+}
+
+// A machine lost mid-round: its rider is out at the step the relay names, on every machine, and
+// the replay of the merged log (which names that step) ends the same.
+TEST(OnlineRoundTest, ASeatLeftIsLostAtTheSameStepEverywhere) {
+  Sim sim({50, 10, 0, 300}, net::RoomSettings{5, 1, 0}, 8);
+  sim.AddMachine(1);
+  sim.AddMachine(1);
+  Machine& c = sim.AddMachine(1);
+  sim.EveryoneReady();
+  Machine& a = *sim.machines()[0];
+  for (int i = 0; i < 10'000 && !a.program.form1.Runner.Enabled(); ++i) sim.Run(1);
+  sim.Run(200);
+  sim.Drop(c);
+  ASSERT_TRUE(sim.RunRound(120'000));
+  std::vector<RoundLog::Leave> leaves;
+  for (int m = 0; m < 2; ++m) {
+    const std::optional<RoundLog>& log = sim.machines()[m]->program.round_watch.LastRound();
+    ASSERT_TRUE(log);
+    if (log->steps < 200) continue;  // the round was over before the machine left
+    ASSERT_EQ(log->leaves.size(), 1u);
+    EXPECT_EQ(log->leaves[0].player, 3);
+    if (m == 0) leaves = log->leaves;
+    EXPECT_EQ(log->leaves, leaves);
+    EXPECT_NE(sim.machines()[m]->program.online_note.label().Text().find("Player 3 left"),
+              std::string::npos);
+  }
+  const RoundLog merged = online_sim::MergedLog(sim.machines());
+  const std::vector<uint8_t> file = replay_file::Encode(merged);
+  const replay_file::Decoded decoded = replay_file::Decode(file);
+  ASSERT_TRUE(decoded.log) << decoded.error;
+  EXPECT_EQ(decoded.log->leaves, merged.leaves);
+  ExpectSameEverywhere(sim);
+}
+
+// Machines whose rounds differ are told so, with the step, on the panel.
+TEST(OnlineRoundTest, AMismatchedHashIsTold) {
+  Sim sim({0, 0, 0, 300}, net::RoomSettings{5, 1, 2}, 4);
+  Machine& a = sim.AddMachine(1);
+  Machine& b = sim.AddMachine(1);
+  // Machine 1's computer riders ride another level from the round's start: its round goes
+  // otherwise.
+  sim.EveryoneReady();
+  for (int i = 0; i < 10'000 && !b.program.online_room.round().Active(); ++i) sim.Run(1);
+  b.program.computer_riders.SeatLevel(5);
+  ASSERT_TRUE(sim.RunRound(120'000));
+  bool told = false;
+  for (Machine* m : {&a, &b}) {
+    const std::string said = m->program.online_note.label().Text();
+    told = told || said.find("out of step at step") != std::string::npos;
+  }
+  EXPECT_TRUE(told);
+}
+
+// The relay gone: the panel says so and the start menu is back, and it works.
+TEST(OnlineRoundTest, TheRelayGoneLeavesTheGameAtTheStartMenu) {
+  Sim sim({0, 0, 0, 300}, net::RoomSettings{5, 1, 0}, 2);
+  Machine& a = sim.AddMachine(1);
+  sim.AddMachine(1);
+  sim.EveryoneReady();
+  for (int i = 0; i < 10'000 && !a.program.form1.Runner.Enabled(); ++i) sim.Run(1);
+  sim.Run(300);
+  a.program.online_room.LinkClosed("connection reset");
+  sim.Run(10);
+  EXPECT_FALSE(a.program.online_room.InRoom());
+  EXPECT_TRUE(a.program.form2.window.Visible());
+  EXPECT_FALSE(a.program.form1.Runner.Enabled());
+  EXPECT_NE(a.program.online_note.label().Text().find("The relay is gone"), std::string::npos);
+  // A game offline from the start menu runs as ever.
+  a.program.game_chooser.Choose(1);
+  a.program.form3.window.Show();
+  a.program.form2.window.Hide();
+  a.backend.KeyPress(' ');
+  a.program.RunFor(5000 + 100);
+  EXPECT_TRUE(a.program.form1.Runner.Enabled());
+  EXPECT_GT(a.program.round.Steps, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The impairment table's core, short: four riders turning five times a second over 150 ms each
+// way with jitter and stalls. Loose bounds: the figures themselves are the table's.
+TEST(OnlineRoundTest, TheImpairmentTablesCoreStaysWithinLooseBounds) {
+  Sim sim({150, 10, 0.01, 300}, net::RoomSettings{5, 1, 0}, 17);
+  sim.AddMachine(2);
+  sim.AddMachine(2);
+  sim.Script({200, 30});
+  const uint64_t start_us = sim.now_us();
+  std::vector<uint64_t> bytes_before;
+  for (auto& m : sim.machines()) bytes_before.push_back(m->bytes_sent + m->bytes_received);
+  for (int round = 0; round < 2; ++round) {
+    sim.EveryoneReady();
+    ASSERT_TRUE(sim.RunRound(120'000));
+    ExpectSameEverywhere(sim);
+  }
+  const double seconds = static_cast<double>(sim.now_us() - start_us) / 1e6;
+  for (size_t i = 0; i < sim.machines().size(); ++i) {
+    Machine& m = *sim.machines()[i];
+    const double rate = static_cast<double>(m.bytes_sent + m.bytes_received - bytes_before[i]) / seconds;
+    EXPECT_LT(rate, 4000.0) << "bytes a second, machine " << i;
+    for (uint32_t depth : m.program.online_room.round().stats().rollback_depths)
+      EXPECT_LE(depth, OnlineRound::Options{}.window_steps + RoundHistory::Spacing{}.recent_every);
+  }
+}
+
+}  // namespace
