@@ -352,7 +352,12 @@ void RelayServer::Impl::Close(ConnectionId who, net::CloseReason reason, const s
 void RelayServer::Impl::Accept() {
   acceptor.async_accept(ioc, [this](beast::error_code error, tcp::socket socket) {
     if (stopping) return;
-    if (!error) std::make_shared<HttpSession>(*this, std::move(socket))->Start();
+    if (!error) {
+      // Inputs are small and every millisecond counts: no waiting to fill a packet.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<HttpSession>(*this, std::move(socket))->Start();
+    }
     Accept();
   });
 }
