@@ -156,6 +156,10 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void OnRead(beast::error_code error) {
+    if (error == websocket::error::message_too_big)
+      server_.options.log("connection " + std::to_string(id_) + " from " + address_ +
+                          " closed: malformed: a frame over " +
+                          std::to_string(net::MaxFrameSize()) + " bytes");
     if (error) return Finish();
     if (!closing_ && !dropped_) {
       if (!ws_.got_binary()) {

@@ -220,8 +220,11 @@ Machine CreateRoom(uint16_t port, uint8_t riders = 1) {
   Machine m{std::make_unique<Client>(port, "/room"), {}};
   m.ws->Send(net::Hello{});
   m.ws->Send(net::CreateRoom{riders});
-  if (auto state = m.ws->Wait<net::RoomState>()) m.state = *state;
-  else ADD_FAILURE() << "no room state after creating";
+  if (auto state = m.ws->Wait<net::RoomState>()) {
+    m.state = *state;
+  } else {
+    ADD_FAILURE() << "no room state after creating";
+  }
   return m;
 }
 
@@ -229,8 +232,11 @@ Machine JoinRoom(uint16_t port, const net::RoomCode& code, uint8_t riders = 1) {
   Machine m{std::make_unique<Client>(port, "/room/" + net::ToString(code)), {}};
   m.ws->Send(net::Hello{});
   m.ws->Send(net::JoinRoom{code, riders});
-  if (auto state = m.ws->Wait<net::RoomState>()) m.state = *state;
-  else ADD_FAILURE() << "no room state after joining";
+  if (auto state = m.ws->Wait<net::RoomState>()) {
+    m.state = *state;
+  } else {
+    ADD_FAILURE() << "no room state after joining";
+  }
   return m;
 }
 
@@ -349,6 +355,9 @@ TEST(RelayServerTest, ABadConnectionIsClosedAloneWhileAnotherRoomsRoundGoesOn) {
       ASSERT_TRUE(ended.close) << "no close message";
       EXPECT_EQ(ended.close->reason, *c.reason);
       EXPECT_NE(ended.close->text.find(c.words), std::string::npos) << ended.close->text;
+    }
+    if (c.code == 1009) {
+      EXPECT_TRUE(relay.WaitForLine("a frame over 5123 bytes"));
     }
     // Its own room hears it left; the other room's round goes on.
     const auto left = bad.host.ws->Wait<net::SeatLeft>();
