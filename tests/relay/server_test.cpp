@@ -8,6 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <filesystem>
@@ -443,6 +450,126 @@ TEST(RelayServerTest, StoppingClosesEveryoneWithServerGone) {
     EXPECT_EQ(ended.code, 1001);
     ASSERT_TRUE(ended.close);
     EXPECT_EQ(ended.close->reason, net::CloseReason::kServerGone);
+  }
+}
+
+// The relay program, started with these arguments; killed at the end if it still runs.
+class RelayProcess {
+ public:
+  explicit RelayProcess(std::vector<std::string> args) {
+    args.insert(args.begin(), VANDREL_RELAY_BIN);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    stderr_ = fds[0];
+    if (pid_ == 0) ADD_FAILURE() << "cannot start " << argv[0];
+  }
+  ~RelayProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (stderr_ >= 0) close(stderr_);
+  }
+
+  // Never to pid 0, which would be the tests' own process group.
+  void Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+  }
+  // Reads its stderr until a line holds `text`; that line, or none when it ends or the wait is over.
+  std::optional<std::string> WaitForLine(const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      for (size_t at; (at = output_.find('\n')) != std::string::npos;) {
+        std::string line = output_.substr(0, at);
+        output_.erase(0, at + 1);
+        seen_ += line + "\n";
+        if (line.find(text) != std::string::npos) return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      pollfd fd{stderr_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+      char buffer[4096];
+      const ssize_t got = read(stderr_, buffer, sizeof buffer);
+      if (got <= 0) return std::nullopt;
+      output_.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  // Its exit status once it has ended, waiting a bounded while.
+  std::optional<int> WaitForExit() {
+    if (pid_ <= 0) return std::nullopt;
+    for (auto end = std::chrono::steady_clock::now() + kWait; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(10ms)) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+    }
+    return std::nullopt;
+  }
+  const std::string& seen() const { return seen_; }
+
+ private:
+  pid_t pid_ = 0;
+  int stderr_ = -1;
+  std::string output_;
+  std::string seen_;
+};
+
+TEST(RelayProgramTest, ASignalStopsItClosingEveryoneWithServerGone) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    RelayProcess relay({"--listen", "127.0.0.1:0", "--relay", "2/5"});
+    const auto listening = relay.WaitForLine("listening on 127.0.0.1:");
+    ASSERT_TRUE(listening) << relay.seen();
+    const uint16_t port = static_cast<uint16_t>(std::stoi(listening->substr(listening->rfind(':') + 1)));
+    Machine host = CreateRoom(port);
+    // Relay 2 of 5 owns the letters at places 2, 7, 12, 17 and 22.
+    EXPECT_EQ(net::RelayOfCode(host.state.code, 5), 2);
+    EXPECT_EQ(StatusOf(Get(port, "GET", "/healthz")), 200);
+    relay.Signal(signal);
+    const Client::Ended ended = host.ws->WaitForEnd();
+    EXPECT_EQ(ended.code, 1001);
+    ASSERT_TRUE(ended.close);
+    EXPECT_EQ(ended.close->reason, net::CloseReason::kServerGone);
+    EXPECT_EQ(relay.WaitForExit(), 0);
+    EXPECT_TRUE(relay.WaitForLine("stopped")) << relay.seen();
+  }
+}
+
+TEST(RelayProgramTest, BadOptionsAreRefusedInWords) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* words;
+  };
+  const Case cases[] = {
+      {{"--relay", "5/5"}, 2, "a bad value for --relay: 5/5"},
+      {{"--relay", "0/25"}, 2, "a bad value for --relay: 0/25"},
+      {{"--listen", "127.0.0.1"}, 2, "a bad value for --listen"},
+      {{"--listen", "127.0.0.1:70000"}, 2, "a bad value for --listen"},
+      {{"--max-rooms", "-1"}, 2, "a bad value for --max-rooms"},
+      {{"--frobnicate", "1"}, 2, "unknown option: --frobnicate"},
+      {{"--site"}, 2, "missing value: --site"},
+      {{"--listen", "127.0.0.1:0", "--site", "/nonexistent/site"}, 1, "no folder /nonexistent/site"},
+      {{"--listen", "nowhere:0"}, 1, "\"nowhere\" is no IP address"},
+  };
+  for (const Case& c : cases) {
+    RelayProcess relay(c.args);
+    EXPECT_TRUE(relay.WaitForLine(c.words)) << c.words << "\n" << relay.seen();
+    EXPECT_EQ(relay.WaitForExit(), c.status) << c.words;
   }
 }
 
