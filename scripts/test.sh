@@ -101,7 +101,7 @@ build_without_sdl() {
 # end-to-end tests and their game binary are the normal build's. At -O2 the tests under the
 # sanitizers take a fifth less CPU than at -O1, and the fuzzers try more inputs in their time.
 clang_passes() {
-  logged clang env BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav fuzz_replay fuzz_replay_link fuzz_protocol" \
+  logged clang env BUILD_TARGETS="vandrel_tests vandrel_sdl_tests vandrel_text_oracle_tests fuzz_config fuzz_wav fuzz_replay fuzz_replay_link fuzz_protocol fuzz_hub" \
     CC=clang CXX=clang++ scripts/build.sh build-clang -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON \
     -DVANDREL_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
   [ "$(cat build-logs/clang.status)" = 0 ] || return 0
@@ -159,7 +159,7 @@ build_result() {
   esac
 }
 
-FUZZ_TARGETS=(config wav replay replay_link protocol)
+FUZZ_TARGETS=(config wav replay replay_link protocol hub)
 rm -rf build-logs
 mkdir -p build-logs
 
