@@ -7,6 +7,9 @@
 //                                    the click, main began and the first frame was drawn
 //   frames                           how many times the canvas was drawn
 //   flushCanvas()                    draws what the game presented last, at once
+//   screen()                         the 800 x 600 screen as last presented (RGBA bytes), which
+//                                    the canvas shows scaled to its size
+//   direction(player)                the Direction of player 1 to 4 (1 right, 2 down, 3 left, 4 up)
 //   plays                            the last 32 sounds started: {channel, frames, loop}
 //   stored                           how many saves of the settings reached the storage
 //   keys()                           the 256 key states as the game reads them
@@ -105,6 +108,8 @@ mergeInto(LibraryManager.library, {
       stackRestore(top);
       return held;
     };
+    test.screen = () => HEAPU8.slice(_vandrel_test_screen(backend), _vandrel_test_screen(backend) + 800 * 600 * 4);
+    test.direction = (player) => _vandrel_test_direction(program, player);
     test.clockNow = () => _vandrel_test_clock_now(backend);
     test.waiting = () => !!_vandrel_test_waiting(backend);
     test.advanceTo = (ms) => _vandrel_test_advance_to(backend, ms);

@@ -13,8 +13,9 @@ namespace {
 const char* const kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
 EM_BOOL KeyHandler(int type, const EmscriptenKeyboardEvent* e, void* self) {
+  const bool shortcut = e->ctrlKey || e->altKey || e->metaKey;
   return static_cast<WebInput*>(self)->OnKey(type == EMSCRIPTEN_EVENT_KEYDOWN, e->code, e->key,
-                                             e->repeat != 0);
+                                             e->repeat != 0, shortcut);
 }
 
 EM_BOOL MouseHandler(int type, const EmscriptenMouseEvent* e, void* self) {
@@ -65,7 +66,7 @@ std::optional<InputEvent> WebInput::Pop() {
   return ev;
 }
 
-bool WebInput::OnKey(bool down, const char* dom_code, const char* key, bool repeat) {
+bool WebInput::OnKey(bool down, const char* dom_code, const char* key, bool repeat, bool shortcut) {
   const uint8_t code = KeyCodeFromDomCode(dom_code);
   if (code != 0) keys_[code] = down ? 0x80 : 0;
   // The arrows also walk the menus, repeats included; the held state above still steers.
@@ -81,8 +82,9 @@ bool WebInput::OnKey(bool down, const char* dom_code, const char* key, bool repe
     if (const int char_code = CharCodeFromDomKey(key, dom_code); char_code != 0)
       Push({InputEvent::Type::KeyPress, 0, 0, char_code});
   }
-  // True prevents the browser's own action for the key.
-  return code != 0;
+  // True prevents the browser's own action for the key; with Ctrl, Alt or Meta it is the
+  // browser's shortcut (reload, close, switch), which the page leaves alone.
+  return code != 0 && !shortcut;
 }
 
 bool WebInput::OnMouse(int type, double client_x, double client_y, int button) {

@@ -91,18 +91,34 @@ export async function startGame(page) {
   await page.click('#start');
 }
 
-// The canvas's own 800 x 600 pixels, RGBA.
+// The screen's 800 x 600 pixels, RGBA, as the game presented them last: what the canvas shows,
+// scaled to its size (deviceCanvas reads the canvas itself).
 export async function canvasPixels(page) {
   const data = await page.evaluate(() => {
-    // What the game presented last, whether or not the next display refresh has drawn it yet.
-    if (window.Module && Module.vandrelTest) Module.vandrelTest.flushCanvas();
-    const c = document.getElementById('screen');
-    const bytes = c.getContext('2d').getImageData(0, 0, 800, 600).data;
+    const bytes = Module.vandrelTest.screen();
     let s = '';
     for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(s);
   });
   return Buffer.from(data, 'base64');
+}
+
+// The canvas's own pixels, RGBA, with its size and the device pixels it takes on the page, once
+// what the game presented last is drawn.
+export async function deviceCanvas(page) {
+  const got = await page.evaluate(() => {
+    Module.vandrelTest.flushCanvas();
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return {
+      width: c.width, height: c.height, rgba: btoa(s),
+      shownWidth: r.width * devicePixelRatio, shownHeight: r.height * devicePixelRatio,
+    };
+  });
+  return { ...got, rgba: Buffer.from(got.rgba, 'base64') };
 }
 
 export function pixelAt(rgba, x, y) {
