@@ -11,6 +11,9 @@
 //                                    the canvas shows scaled to its size
 //   direction(player)                the Direction of player 1 to 4 (1 right, 2 down, 3 left, 4 up)
 //   plays                            the last 32 sounds started: {channel, frames, loop}
+//   audioState()                     the sound's AudioContext's state ('running', 'suspended')
+//   soundDelays                      for the last 64 sounds started, ms from the play call to
+//                                    the first sample's output (measured when it comes)
 //   stored                           how many saves of the settings reached the storage
 //   keys()                           the 256 key states as the game reads them
 //   clockNow(), waiting(), advanceTo(ms)
@@ -42,6 +45,23 @@ mergeInto(LibraryManager.library, {
   $vandrelTest__postset: 'vandrelTest.watch();',
   $vandrelTest: {
     params: null,
+    // When the context's output reaches the moment a source started at (its first sample out), in
+    // page time: looked at every few ms, for up to 2 s after the play call.
+    timeFirstSample: function (called, at) {
+      const context = vandrelAudio.context;
+      const look = () => {
+        const now = context.getOutputTimestamp();
+        if (context.state === 'running' && now.contextTime >= at && now.performanceTime > 0) {
+          const first = now.performanceTime - (now.contextTime - at) * 1000;
+          const delays = Module.vandrelTest.soundDelays;
+          delays.push(Math.max(0, first - called));
+          if (delays.length > 64) delays.shift();
+        } else if (performance.now() - called < 2000) {
+          setTimeout(look, 2);
+        }
+      };
+      look();
+    },
     // Looks on as the page draws, sounds and stores: each of the glue's own steps is wrapped.
     watch: function () {
       vandrelTest.params = new URLSearchParams(location.search);
@@ -51,6 +71,8 @@ mergeInto(LibraryManager.library, {
         stored: 0,
         replaysStored: 0,
         flushCanvas: () => vandrelCanvas.flush(),
+        audioState: () => vandrelAudio.context && vandrelAudio.context.state,
+        soundDelays: [],
       };
       addOnPostRun(() => {
         test.readyMs = performance.now();
@@ -66,7 +88,9 @@ mergeInto(LibraryManager.library, {
       };
       const play = vandrelAudio.play;
       vandrelAudio.play = function (channel, id, looping) {
+        const called = performance.now();
         play(channel, id, looping);
+        vandrelTest.timeFirstSample(called, vandrelAudio.context.currentTime);
         test.plays = test.plays.slice(-31);
         test.plays.push({channel: channel, frames: vandrelAudio.buffers[id].length, loop: looping});
       };

@@ -2,6 +2,8 @@
 
 #include <emscripten/html5.h>
 
+#include <string_view>
+
 #include "toolkit/canvas.h"
 #include "backends/web/dom_key_codes.h"
 #include "backends/web/web_clock.h"
@@ -12,8 +14,18 @@ namespace {
 
 const char* const kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
+// Whether a key goes with Ctrl, Alt or Meta held, as the browser's shortcuts do; a modifier's own
+// press is no shortcut (it may be a rider's key).
+bool IsShortcut(const EmscriptenKeyboardEvent& e) {
+  const std::string_view code = e.code;
+  const bool ctrl = e.ctrlKey && !code.starts_with("Control");
+  const bool alt = e.altKey && !code.starts_with("Alt");
+  const bool meta = e.metaKey && !code.starts_with("Meta");
+  return ctrl || alt || meta;
+}
+
 EM_BOOL KeyHandler(int type, const EmscriptenKeyboardEvent* e, void* self) {
-  const bool shortcut = e->ctrlKey || e->altKey || e->metaKey;
+  const bool shortcut = IsShortcut(*e);
   return static_cast<WebInput*>(self)->OnKey(type == EMSCRIPTEN_EVENT_KEYDOWN, e->code, e->key,
                                              e->repeat != 0, shortcut);
 }

@@ -13,9 +13,10 @@ export const kHeight = 600;
 // profile again (the same site on the same port, so the same storage), pass the last launch's
 // profile and port, with keepProfile on the launches before the last. blockSiteData: the
 // browser set to keep no site data, as a player can set it.
+// A phone: touch, deviceScaleFactor and isMobile as Chromium emulates them.
 export async function launch(site, {
   viewport = { width: 1024, height: 768 }, profile = null, port = 0, keepProfile = false,
-  blockSiteData = false,
+  blockSiteData = false, hasTouch = false, deviceScaleFactor = 1, isMobile = false,
 } = {}) {
   const folder = profile || mkdtempSync(join(tmpdir(), 'vandrel-chromium-'));
   setSiteDataBlocked(folder, blockSiteData);
@@ -24,6 +25,9 @@ export async function launch(site, {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     viewport,
+    hasTouch,
+    deviceScaleFactor,
+    isMobile,
     args: [
       '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -37,9 +41,15 @@ export async function launch(site, {
     origin: url.slice(0, -1),
     port: server.address().port,
     profile: folder,
+    // The network cut: the server gone, and the browser offline.
+    async cutNetwork() {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+      await context.setOffline(true);
+    },
     async close() {
       await context.close();
-      server.close();
+      if (server.listening) server.close();
       if (!keepProfile) rmSync(folder, { recursive: true, force: true });
     },
   };

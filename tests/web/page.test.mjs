@@ -77,9 +77,10 @@ describe('the page', () => {
     assert.equal(await page.evaluate(() => Module.vandrelTest.frames), 0, 'nothing runs before a click');
     await page.click('#start');
     await startMenuUp(page);
-    // Shown at twice its size in this window, each screen pixel a whole square.
+    // Filling the window with the aspect kept, the canvas one pixel for each of the window's.
     const box = await page.locator('#screen').boundingBox();
-    assert.deepEqual([box.width, box.height], [1600, 1200]);
+    assert.deepEqual([box.width, box.height], [1700, 1275]);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]), [1700, 1275]);
     assert.deepEqual(log.errors, []);
   });
 
@@ -408,8 +409,11 @@ describe('pads', () => {
     await page.goto(browser.url);
     await startGame(page);
     let px = await startMenuUp(page);
+    // Once as the game starts, for pads the browser knew before it; then no more without a pad.
+    const atStart = await page.evaluate(() => window.vandrelFakePads.looks);
+    assert.ok(atStart <= 1, `${atStart} looks at the start`);
     await refreshes(page, 20);  // the pads are looked at every 10 ms while one is there
-    assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), 0, 'no pad, no looking');
+    assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), atStart, 'no pad, no looking');
     assert.deepEqual(pixelAt(px, ...kMarkRow[0]), [0, 0, 0]);
 
     // A pad the browser has no standard mapping for plays no part; the two after it are players
