@@ -11,7 +11,8 @@
 //                                    the canvas shows scaled to its size
 //   direction(player)                the Direction of player 1 to 4 (1 right, 2 down, 3 left, 4 up)
 //   plays                            the last 32 sounds started: {channel, frames, loop}
-//   audioState()                     the sound's AudioContext's state ('running', 'suspended')
+//   audioState(), suspendAudio()     the sound's AudioContext's state ('running', 'suspended'),
+//                                    and putting it to sleep as a browser does without a gesture
 //   soundDelays                      for the last 64 sounds started, ms from the play call to
 //                                    the first sample's output (measured when it comes)
 //   stored                           how many saves of the settings reached the storage
@@ -72,6 +73,7 @@ mergeInto(LibraryManager.library, {
         replaysStored: 0,
         flushCanvas: () => vandrelCanvas.flush(),
         audioState: () => vandrelAudio.context && vandrelAudio.context.state,
+        suspendAudio: () => vandrelAudio.context.suspend(),
         soundDelays: [],
       };
       addOnPostRun(() => {
