@@ -14,7 +14,7 @@ const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const shipped = process.env.VANDREL_SHIPPED_SITE || join(sourceDir, 'build-web/site');
 const tests = process.env.VANDREL_SITE || join(sourceDir, 'build-web-test/site');
 
-const kFiles = ['index.html', 'page.js', 'page.css', 'vandrel.js', 'vandrel.wasm'];
+const kFiles = ['index.html', 'page.js', 'page.css', 'vandrel.js', 'vandrel.wasm', 'sw.js', 'manifest.webmanifest'];
 // What only the test hooks bring: their query words, their names, the file system's export.
 const kTraces = ['manualclock', 'probe', 'vandrelTest', 'vandrel_test_', 'Module["FS"]'];
 
