@@ -59,7 +59,14 @@ void NoteLinkedReplay(const std::vector<uint8_t>& file) {
 
 void AttachTestHooks(Program& program, toolkit::web::WebBackend& backend) {
   vandrel_test_attach(&program, &backend);
-  if (vandrel_test_probe_requested()) ArmRoundProbe(program);
+  switch (vandrel_test_probe_requested()) {
+    case 1:
+      ArmRoundProbe(program);
+      break;
+    case 2:
+      ArmKeyProbe(program);
+      break;
+  }
 }
 
 }  // namespace web

@@ -31,7 +31,8 @@
 // Functions the C++ side calls (test_hooks.cpp, round_probe.cpp):
 //   vandrel_test_started()           first thing in main: 1 when the page asks for the manual
 //                                    clock (?manualclock)
-//   vandrel_test_probe_requested()   once the program has started: 1 for the probe (?probe)
+//   vandrel_test_probe_requested()   once the program has started: 1 for the round's timing
+//                                    probe (?probe), 2 for the keys' probe (?probe=keys)
 //   vandrel_test_attach(program, backend)
 //                                    once the program has started: hands over the two objects,
 //                                    which keys() and the clock's functions pass to the
@@ -120,7 +121,8 @@ mergeInto(LibraryManager.library, {
 
   vandrel_test_probe_requested__deps: ['$vandrelTest'],
   vandrel_test_probe_requested: function () {
-    return vandrelTest.params.has('probe') ? 1 : 0;
+    if (!vandrelTest.params.has('probe')) return 0;
+    return vandrelTest.params.get('probe') === 'keys' ? 2 : 1;
   },
 
   vandrel_test_attach__deps: ['$vandrelTest', 'malloc', 'free'],
