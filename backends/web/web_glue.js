@@ -31,8 +31,9 @@
 //   vandrel_audio_play(channel, id, looping), vandrel_audio_halt(channel)
 //                                   WebAudioDevice::Play and Halt
 //   vandrel_sleep(ms)               WebClock::WaitUntil and PassMs: gives the thread back to the
-//                                   browser for ms (forever below 0) or until vandrel_wake; the
-//                                   program must name it in ASYNCIFY_IMPORTS
+//                                   browser for ms (forever below 0; under a frame, until the
+//                                   next display refresh) or until vandrel_wake; the program
+//                                   must name it in ASYNCIFY_IMPORTS
 //   vandrel_wake()                  Wake(), when input arrives: ends a sleep early
 //   vandrel_touch_zones(zones, colours)
 //                                   WebTouch, when a round begins or ends: the swiping zones
@@ -51,6 +52,8 @@ mergeInto(LibraryManager.library, {
     height: 0,
     pending: [],
     requested: false,
+    // Set while the game runs from a display refresh (vandrelSleep).
+    inFrame: false,
     // Draws what is pending; true when it drew anything.
     flush: function () {
       const canvas = vandrelCanvas;
@@ -237,46 +240,49 @@ mergeInto(LibraryManager.library, {
   },
 
   // The one sleep in progress, if any: wake() ends it early.
+  $vandrelSleep__deps: ['$vandrelCanvas'],
   $vandrelSleep: {
     wake: null,
-    channel: null,
-    arm: null,
-    // Resolves after ms (never below 0) or at wake(). A timer set from a timer's own callback is
-    // clamped to 4 ms once nested deep enough; a shorter wait starts its timer from a message,
-    // which is never clamped, so no step is held up by it.
+    // Waits shorter than this end at the next display refresh instead.
+    frameMs: 20,
+    // Resolves after ms (never below 0) or at wake(). The display shows a frame only at its
+    // refresh, so a short wait (the next step is due within a frame) ends at the next refresh:
+    // the game then steps every step that is due by then, in order at their own times, and the
+    // canvas is drawn after them in that same refresh. A hidden page gets no refresh: a timer a
+    // little later ends the wait there.
     until: function (ms) {
       const sleep = vandrelSleep;
       return new Promise((resolve) => {
         let timer = 0;
+        let frame = 0;
         const done = () => {
           clearTimeout(timer);
+          cancelAnimationFrame(frame);
           sleep.wake = null;
-          sleep.arm = null;
           resolve();
         };
         sleep.wake = done;
         if (ms < 0) return;
-        if (ms >= 4) {
+        if (ms >= sleep.frameMs) {
           timer = setTimeout(done, ms);
           return;
         }
-        if (!sleep.channel) {
-          sleep.channel = new MessageChannel();
-          sleep.channel.port1.onmessage = () => {
-            if (sleep.arm) sleep.arm();
-          };
-        }
-        sleep.arm = () => {
-          sleep.arm = null;
-          timer = setTimeout(done, ms);
-        };
-        sleep.channel.port2.postMessage(0);
+        frame = requestAnimationFrame(() => {
+          vandrelCanvas.inFrame = true;
+          done();
+        });
+        timer = setTimeout(done, ms + 50);
       });
     },
   },
 
-  vandrel_sleep__deps: ['$vandrelSleep', '$Asyncify'],
+  vandrel_sleep__deps: ['$vandrelSleep', '$vandrelCanvas', '$Asyncify'],
   vandrel_sleep: function (ms) {
+    // Woken by a refresh, the game has done what was due: drawn now, it shows in this refresh.
+    if (vandrelCanvas.inFrame) {
+      vandrelCanvas.inFrame = false;
+      vandrelCanvas.flush();
+    }
     return Asyncify.handleAsync(() => vandrelSleep.until(ms));
   },
 
