@@ -133,7 +133,8 @@ const delays = (await menu.evaluate(() => Module.vandrelTest.soundDelays)).slice
 await mb.close();
 
 // Key to canvas: one rider at speed 5; a key held at a random moment is timed from its event to
-// the display refresh that draws the rider's turn. Up and Right by turns, a staircase that lasts.
+// the display refresh that draws the rider's turn. Up when it rides sideways, else Right: a
+// staircase that lasts.
 const kb = await launch(site);
 const { page: keys } = await openPage(kb, '?probe=keys');
 await keys.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
@@ -141,9 +142,11 @@ await keys.click('#start');
 await sleep(1500);
 await keys.evaluate(() => {
   const test = Module.vandrelTest;
-  const k2c = window.keyToCanvas = { samples: [], pending: null };
+  // The direction before the key, noted by the benchmark: the key's own handling may already
+  // take a step that was due, before any other listener hears of the key.
+  const k2c = window.keyToCanvas = { samples: [], pending: null, before: 0 };
   window.addEventListener('keydown', (e) => {
-    if (!e.repeat) k2c.pending = { t: e.timeStamp, direction: test.direction(1) };
+    if (!e.repeat) k2c.pending = { t: e.timeStamp, direction: k2c.before };
   }, true);
   // The canvas's draws are counted: the first draw after the turn is the turn on the canvas.
   let frames = test.frames;
@@ -162,11 +165,15 @@ await keys.evaluate(() => {
 const kSamples = Number(process.env.KEY_SAMPLES || 150);
 for (let i = 0; i < kSamples; ++i) {
   await sleep(20 + Math.random() * 40);
-  const key = i % 2 ? 'ArrowRight' : 'ArrowUp';
-  const n = await keys.evaluate(() => window.keyToCanvas.samples.length);
+  const [n, direction] = await keys.evaluate(() => {
+    window.keyToCanvas.before = Module.vandrelTest.direction(1);
+    return [window.keyToCanvas.samples.length, window.keyToCanvas.before];
+  });
+  const key = direction === 4 ? 'ArrowRight' : 'ArrowUp';
   await keys.keyboard.down(key);
-  await keys.waitForFunction((m) => window.keyToCanvas.samples.length > m || !window.keyToCanvas.pending, n, { timeout: 2000 }).catch(() => {});
+  await keys.waitForFunction((m) => window.keyToCanvas.samples.length > m, n, { timeout: 2000 }).catch(() => {});
   await keys.keyboard.up(key);
+  await keys.evaluate(() => { window.keyToCanvas.pending = null; });
 }
 const k2c = await keys.evaluate(() => window.keyToCanvas.samples);
 await kb.close();
