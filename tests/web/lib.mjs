@@ -102,10 +102,18 @@ export async function startGame(page) {
 }
 
 // The screen's 800 x 600 pixels, RGBA, as the game presented them last: what the canvas shows,
-// scaled to its size (deviceCanvas reads the canvas itself).
+// scaled to its size (deviceCanvas reads the canvas itself). A page without the test hooks (the
+// shipped one) has only its canvas, which is the screen itself in an 800 x 600 window.
 export async function canvasPixels(page) {
   const data = await page.evaluate(() => {
-    const bytes = Module.vandrelTest.screen();
+    let bytes;
+    if (window.Module && Module.vandrelTest) {
+      bytes = Module.vandrelTest.screen();
+    } else {
+      const c = document.getElementById('screen');
+      if (c.width !== 800 || c.height !== 600) throw new Error(`the canvas is ${c.width} x ${c.height}, not the screen`);
+      bytes = c.getContext('2d').getImageData(0, 0, 800, 600).data;
+    }
     let s = '';
     for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(s);

@@ -34,7 +34,8 @@ describe('the shipped page', () => {
   });
 
   test('it plays on the real clock whatever the address asks, and offers tests no way in', async () => {
-    const b = await launch(shipped);
+    // At 800 x 600 the canvas is the screen, pixel for pixel.
+    const b = await launch(shipped, { viewport: { width: 800, height: 600 } });
     try {
       const page = b.context.pages()[0];
       await page.goto(b.url + '?manualclock&probe');
