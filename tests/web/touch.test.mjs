@@ -186,6 +186,10 @@ describe('small and dense screens', () => {
     { name: 'a phone held sideways', viewport: { width: 844, height: 390 }, ratio: 3, mobile: true, upright: false },
     { name: 'a phone held upright', viewport: { width: 390, height: 844 }, ratio: 3, mobile: true, upright: true },
     { name: 'a short window, below 1x', viewport: { width: 1280, height: 560 }, ratio: 1, mobile: false, upright: false },
+    {
+      name: 'a window made smaller mid-round', viewport: { width: 1280, height: 720 }, ratio: 1.5, mobile: false,
+      upright: false, resized: { width: 900, height: 500 },
+    },
   ];
   for (const c of cases) {
     test(`${c.name}: the canvas in device pixels, and a one-pixel trail in every row it crosses`, async () => {
@@ -201,6 +205,10 @@ describe('small and dense screens', () => {
         await until('the prompt', async () => greenCount(await canvasPixels(page), kItemBox) < 200);
         await page.keyboard.press('Space');
         await advance(page, 5000);
+        if (c.resized) {
+          await advance(page, kStepMs * 20);
+          await page.setViewportSize(c.resized);
+        }
         await page.keyboard.down('ArrowUp');
         await advance(page, kStepMs);
         await page.keyboard.up('ArrowUp');
@@ -215,6 +223,9 @@ describe('small and dense screens', () => {
           const sx = canvas.width / 800;
           const sy = canvas.height / 600;
           const green = (bytes, i) => bytes[i] === 0 && bytes[i + 1] === 255 && bytes[i + 2] === 0;
+          // In its colour: the trail's green, at half its strength or more (growing by a factor
+          // that is not whole, the sharp scaler blends a pixel's edges with its neighbours').
+          const shownGreen = (bytes, i) => bytes[i] === 0 && bytes[i + 1] >= 128 && bytes[i + 2] === 0;
           const rows = new Set();
           const missing = [];
           // Every green pixel of the arena has green among the canvas pixels showing it.
@@ -225,7 +236,7 @@ describe('small and dense screens', () => {
               let found = false;
               for (let cy = Math.max(0, Math.floor(y * sy) - 1); !found && cy < Math.min(canvas.height, Math.ceil((y + 1) * sy) + 1); ++cy) {
                 for (let cx = Math.max(0, Math.floor(x * sx) - 1); !found && cx < Math.min(canvas.width, Math.ceil((x + 1) * sx) + 1); ++cx) {
-                  found = green(shown, (cy * canvas.width + cx) * 4);
+                  found = shownGreen(shown, (cy * canvas.width + cx) * 4);
                 }
               }
               if (!found) missing.push([x, y]);
