@@ -126,44 +126,76 @@ describe('touch', () => {
     }
   });
 
-  test('two riders swipe in their halves at once, each outlined; the page neither scrolls nor zooms', async () => {
-    const b = await launch(site, { hasTouch: true, isMobile: true, viewport: { width: 900, height: 600 } });
-    try {
-      const { page, menu } = await startMenu(b);
-      const touch = await fingers(page);
-      const multi = await tapItem(page, touch, kItems.second, menu, 'the multiplayer menu');
-      await tapItem(page, touch, kItems.first, multi, 'the prompt');
-      await tapToRound(page, touch);
-      const zones = await page.evaluate(() => {
-        const over = document.getElementById('over-screen');
-        return { shown: getComputedStyle(over).display, zones: [...over.children].map((z) => getComputedStyle(z).borderTopColor) };
-      });
-      assert.deepEqual(zones, { shown: 'grid', zones: ['rgb(0, 255, 0)', 'rgb(255, 128, 128)'] });
+  // Each rider swipes in its own zone, all at once: each finger at the screen point given, moved
+  // by (dx, dy), turning its rider to the direction given, by its own key.
+  const kRed = 'rgb(255, 128, 128)';
+  const kBlue = 'rgb(128, 128, 255)';
+  const kYellow = 'rgb(255, 255, 128)';
+  const riderCases = [
+    {
+      name: 'two riders swipe in the left and right halves',
+      players: kItems.first,
+      outlines: ['rgb(0, 255, 0)', kRed],
+      fingers: [
+        { at: [200, 300], by: [0, -40], turns: kUp },    // player 1, riding right along the bottom
+        { at: [600, 300], by: [-4, 40], turns: kDown },  // player 2, riding left along the top
+      ],
+      held: [31, 200],  // player 2's Down (S), player 1's Up (the up arrow)
+    },
+    {
+      name: 'four riders swipe in the quarters they start in',
+      players: kItems.third,
+      outlines: [kBlue, kRed, 'rgb(0, 255, 0)', kYellow],  // top-left, top-right, bottom-left, bottom-right
+      fingers: [
+        { at: [200, 450], by: [0, -40], turns: kUp },    // player 1, bottom-left
+        { at: [600, 150], by: [-4, 40], turns: kDown },  // player 2, top-right
+        { at: [200, 150], by: [40, 4], turns: kRight },  // player 3, riding down the left
+        { at: [600, 450], by: [-40, 0], turns: 3 },      // player 4, riding up the right: left
+      ],
+      held: [31, 33, 38, 200],  // its Right slot is F for player 3, its Left L for player 4
+    },
+  ];
+  for (const c of riderCases) {
+    test(`${c.name} at once, each outlined in its colour; the page neither scrolls nor zooms`, async () => {
+      const b = await launch(site, { hasTouch: true, isMobile: true, viewport: { width: 900, height: 600 } });
+      try {
+        const { page, menu } = await startMenu(b);
+        const touch = await fingers(page);
+        const multi = await tapItem(page, touch, kItems.second, menu, 'the multiplayer menu');
+        await tapItem(page, touch, c.players, multi, 'the prompt');
+        await tapToRound(page, touch);
+        const outlines = await page.evaluate(() => {
+          const over = document.getElementById('over-screen');
+          return { shown: getComputedStyle(over).display, zones: [...over.children].map((z) => getComputedStyle(z).borderTopColor) };
+        });
+        assert.deepEqual(outlines, { shown: 'grid', zones: c.outlines });
 
-      await page.evaluate(() => {
-        window.touchMoves = [];
-        window.addEventListener('touchmove', (e) => window.touchMoves.push(e.defaultPrevented));
-      });
-      // Player 1 up in the left half; player 2, going left along the top, down in the right.
-      const left = await pagePoint(page, 200, 300);
-      const right = await pagePoint(page, 600, 300);
-      await touch.swipe([{ ...left, id: 1 }, { ...right, id: 2 }], [[0, -40], [-4, 40]]);
-      assert.deepEqual(await heldCodes(page), [31, 200], 'player 2\'s Down (S) and player 1\'s Up');
-      await advance(page, kStepMs);
-      assert.deepEqual(await page.evaluate(() => [Module.vandrelTest.direction(1), Module.vandrelTest.direction(2)]), [kUp, kDown]);
-      await touch.up();
+        await page.evaluate(() => {
+          window.touchMoves = [];
+          window.addEventListener('touchmove', (e) => window.touchMoves.push(e.defaultPrevented));
+        });
+        const starts = [];
+        for (const [i, f] of c.fingers.entries()) starts.push({ ...(await pagePoint(page, ...f.at)), id: i + 1 });
+        await touch.swipe(starts, c.fingers.map((f) => f.by));
+        assert.deepEqual(await heldCodes(page), c.held);
+        await advance(page, kStepMs);
+        const directions = await page.evaluate((n) => Array.from({ length: n }, (_, i) => Module.vandrelTest.direction(i + 1)), c.fingers.length);
+        assert.deepEqual(directions, c.fingers.map((f) => f.turns));
+        await touch.up();
+        assert.deepEqual(await heldCodes(page), []);
 
-      const still = await page.evaluate(() => ({
-        moves: window.touchMoves, scroll: [window.scrollX, window.scrollY],
-        viewport: [visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop],
-      }));
-      assert.ok(still.moves.length >= 4 && still.moves.every((prevented) => prevented), 'every move kept from the browser');
-      assert.deepEqual(still.scroll, [0, 0]);
-      assert.deepEqual(still.viewport, [1, 0, 0]);
-    } finally {
-      await b.close();
-    }
-  });
+        const still = await page.evaluate(() => ({
+          moves: window.touchMoves, scroll: [window.scrollX, window.scrollY],
+          viewport: [visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop],
+        }));
+        assert.ok(still.moves.length >= 4 && still.moves.every((prevented) => prevented), 'every move kept from the browser');
+        assert.deepEqual(still.scroll, [0, 0]);
+        assert.deepEqual(still.viewport, [1, 0, 0]);
+      } finally {
+        await b.close();
+      }
+    });
+  }
 
   test('the back button leaves the prompt for the start menu', async () => {
     const b = await launch(site, { hasTouch: true });
