@@ -184,8 +184,11 @@ function keepSite() {
     });
   }).catch((e) => console.warn('the site will not be kept for playing offline (' + e.message + ')'));
 }
-if (document.readyState === 'complete') keepSite();
-else window.addEventListener('load', keepSite);
+// A few seconds after the page is loaded: keeping the site fetches every file again, which must
+// not slow the game's own start.
+const kKeepSiteAfterMs = 3000;
+if (document.readyState === 'complete') setTimeout(keepSite, kKeepSiteAfterMs);
+else window.addEventListener('load', () => setTimeout(keepSite, kKeepSiteAfterMs));
 
 if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
   showProblem('This game needs WebAssembly, which this browser does not offer or has turned off.');
