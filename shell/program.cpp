@@ -29,11 +29,14 @@ Program::Program(toolkit::Backend& backend_in)
       form1(screen, StartupChannel()),
       form2(screen, backend, PanelChannel(2), game_chooser, form1, form3, form4, form5),
       form3(screen, PanelChannel(3), form1, round, settings, form2.window),
-      form4(screen, PanelChannel(4), settings, form2, form6, form8),
+      form4(screen, PanelChannel(4), settings, form2, form6, form8, network_panel),
       form5(screen, PanelChannel(5), game_chooser, form2, form3),
       form6(screen, PanelChannel(6), form4.window, form7),
       form7(screen, PanelChannel(7), settings, KeyTable, keyboards, config_file, form6),
       form8(screen, PanelChannel(8), settings, config_file, form4.window),
+      online_connection(backend),
+      room_entrance(online_connection, settings),
+      network_panel(screen, PanelChannel(4), settings, room_entrance, form1, form4.window),
       round_cycle(form1, form3, round,
                   RoundStep(round, form1,
                             DIModule::Steering{keyboards,
@@ -56,6 +59,8 @@ Program::Program(toolkit::Backend& backend_in)
   // The startup sequence's last step: the start menu once the startup sound is over.
   form1.ST_Start.on_tick = [this] { shell::StartupTick(*this); };
   round_cycle.on_round_over = [this] { shell::KeepFinishedRound(*this); };
+  loop.on_link_activity = [this] { online_connection.Poll(); };
+  room_entrance.on_change = [this] { network_panel.Refresh(); };
 }
 
 bool Program::Start() { return shell::Startup(*this); }
