@@ -28,6 +28,10 @@ inline constexpr uint8_t kSeatCount = 4;
 inline constexpr uint32_t kMaxStep = 1u << 24;
 // Machines compare their confirmed state every this many steps.
 inline constexpr uint32_t kHashInterval = 200;
+// A round's start time is when each machine begins the prompt's countdown: five ticks of a
+// second, then the round's clock, whose first step comes one speed interval later. So the room's
+// step at relay time t is start_step + max(0, (t - start_time_us - kCountdownUs) / interval).
+inline constexpr uint64_t kCountdownUs = 5'000'000;
 // The most inputs in one batch, and the most characters of a close reason.
 inline constexpr uint32_t kMaxBatchInputs = 1024;
 inline constexpr uint32_t kMaxReasonChars = 200;
