@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#if VANDREL_DESKTOP_RELAY
+#include "apps/desktop/desktop_relay.h"
+#endif
 #include "backends/headless/headless_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "config/config_location.h"
@@ -79,7 +82,14 @@ int main(int argc, char** argv) {
       CfgFileMod::UserDataFolder(CfgFileMod::SystemEnvironment);
   shell::DiskReplayShelf shelf(data ? *data / "replays" : std::filesystem::path());
   toolkit::sdl::SdlBackend backend;
+#if VANDREL_DESKTOP_RELAY
+  // Declared before the program: a room it hosts closes before the relay stops.
+  DesktopRelay local_relay;
+#endif
   Program program(backend);
+#if VANDREL_DESKTOP_RELAY
+  program.room_entrance.local_relay = &local_relay;
+#endif
   program.replay_shelf = &shelf;
   program.replay_on_start = std::move(replay);
   if (online) {

@@ -7,7 +7,7 @@
 #include "toolkit/baked_text.h"
 #include "backends/headless/headless_audio.h"
 #include "backends/headless/png_writer.h"
-#if VANDREL_HEADLESS_LINKS
+#if VANDREL_DESKTOP_LINKS
 #include "backends/beast/beast_link.h"
 #endif
 
@@ -70,7 +70,7 @@ void HeadlessBackend::ReadKeyboard(KeyboardState& state) {
 std::unique_ptr<NetLink> HeadlessBackend::OpenLink(const std::string& host, uint16_t port,
                                                    const std::string& path, std::string* error) {
   if (link_opener_) return link_opener_(host, port, path, error);
-#if VANDREL_HEADLESS_LINKS
+#if VANDREL_DESKTOP_LINKS
   return beast::OpenLink(host, port, path, [this] { WakeForLinks(); });
 #else
   return Backend::OpenLink(host, port, path, error);

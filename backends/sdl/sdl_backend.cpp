@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "toolkit/baked_text.h"
+#if VANDREL_DESKTOP_LINKS
 #include "backends/beast/beast_link.h"
+#endif
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_keymap.h"
@@ -181,6 +183,7 @@ void SdlBackend::ReadKeyboard(KeyboardState& state) {
 
 std::unique_ptr<NetLink> SdlBackend::OpenLink(const std::string& host, uint16_t port,
                                               const std::string& path, std::string* error) {
+#if VANDREL_DESKTOP_LINKS
   if (link_event_type_ == 0) return Backend::OpenLink(host, port, path, error);
   const Uint32 type = link_event_type_;
   // SDL_PushEvent may be called from any thread.
@@ -189,6 +192,9 @@ std::unique_ptr<NetLink> SdlBackend::OpenLink(const std::string& host, uint16_t 
     e.type = type;
     SDL_PushEvent(&e);
   });
+#else
+  return Backend::OpenLink(host, port, path, error);
+#endif
 }
 
 AudioDevice& SdlBackend::Audio() { return *audio_; }
