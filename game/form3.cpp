@@ -45,12 +45,11 @@ void Form3::Load() { Label1.SetText(kPromptText); }
 void Form3::KeyPress(int key) {
   // A countdown under way can be neither restarted nor left.
   if (GS_Timer.Enabled()) return;
+  if (room_keys && room_keys(key)) return;
   if (key == kSpace) {
-    Label1.SetText("Ready!");
     Module2::ResetArena(form1_);
     Module2::ResetRound(round_, form1_, settings_.SpeedInterval);
-    CountdownStep = 4;
-    GS_Timer.SetEnabled(true);
+    StartCountdown();
   } else if (key == kEsc) {
     panel_channel_.PlaySound(sounds::kBack);
     Module2::ResetArena(form1_);
@@ -59,6 +58,12 @@ void Form3::KeyPress(int key) {
   } else if (key == 'r' || key == 'R') {
     if (on_watch_again) on_watch_again();
   }
+}
+
+void Form3::StartCountdown() {
+  Label1.SetText("Ready!");
+  CountdownStep = 4;
+  GS_Timer.SetEnabled(true);
 }
 
 void Form3::PadButtonPress(toolkit::PadButton button) {

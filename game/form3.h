@@ -38,6 +38,9 @@ class Form3 {
   int16_t CountdownStep = 0;  // the countdown's next step, 4 down to 0
   // R or a pad's X while no countdown runs.
   std::function<void()> on_watch_again;
+  // In a room on the relay, the room reads the prompt's keys first (Space says ready, Esc
+  // leaves the room); true when it took the key.
+  std::function<bool(int key)> room_keys;
 
   // The Load event: the prompt text.
   void Load();
@@ -47,6 +50,8 @@ class Form3 {
   void PadButtonPress(toolkit::PadButton button);
   // The Timer event of GS_Timer.
   void CountdownTick();
+  // "Ready!", then the countdown's ticks: what Space does once the round is set up.
+  void StartCountdown();
 
  private:
   Form1& form1_;

@@ -58,9 +58,17 @@ void OnlineConnection::Send(uint64_t generation, const net::Message& message) {
   std::vector<uint8_t> frame = net::Encode(message);
   bytes_sent_ += frame.size();
   link_->Send(std::move(frame));
-  // A close message is a connection's last: the WebSocket close follows it.
-  if (const auto* close = std::get_if<net::Close>(&message))
+  // A close message is a connection's last: the WebSocket close follows it, and the connection
+  // is left; its listener hears `closed` with no reason, at once.
+  if (const auto* close = std::get_if<net::Close>(&message)) {
     link_->Close(net::WebSocketCloseCode(close->reason), close->text);
+    leaving_ = true;
+    opened_ = false;
+    Listener listener = std::move(listener_);
+    listener_ = {};
+    ++generation_;
+    if (listener.closed) listener.closed("");
+  }
 }
 
 void OnlineConnection::Lost(const std::string& why) {

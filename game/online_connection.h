@@ -19,7 +19,8 @@ class OnlineConnection {
   using SendFn = std::function<void(const net::Message&)>;
 
   // Who hears the connection: its opening (with the function that sends on it), each message,
-  // and its end. After `closed` nothing more is heard.
+  // and its end, in words (empty when the listener sent the close message itself). After
+  // `closed` nothing more is heard.
   struct Listener {
     std::function<void(SendFn send)> opened;
     std::function<void(const net::Message&)> received;

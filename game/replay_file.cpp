@@ -89,12 +89,28 @@ bool ReadChanges(Reader& in, RoundLog& log) {
   return true;
 }
 
+bool ReadLeaves(Reader& in, RoundLog& log) {
+  uint32_t count = 0;
+  if (!in.Varint(count, "the leave count")) return false;
+  if (count > 4) return in.Fail(std::to_string(count) + " riders cannot leave a round of four");
+  uint64_t step = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t gap = 0;
+    uint8_t player = 0;
+    if (!in.Varint(gap, "the leaves") || !in.Byte(player, "the leaves")) return false;
+    step += gap;
+    if (step > log.steps) return in.Fail("a leave outside the steps played");
+    log.leaves.push_back({static_cast<uint32_t>(step), player});
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> Encode(const RoundLog& log) {
   Writer out;
   for (uint8_t b : kMagic) out.Byte(b);
-  out.Byte(kVersion);
+  out.Byte(log.leaves.empty() ? kVersionWithoutLeaves : kVersion);
   out.Byte(static_cast<uint8_t>(log.speed_interval_ms));
   out.Byte(log.ai_level);
   out.Byte(log.computer_riders);
@@ -129,6 +145,15 @@ std::vector<uint8_t> Encode(const RoundLog& log) {
   }
   out.Varint(toggles.size());
   for (uint64_t toggle : toggles) out.Varint(toggle);
+  if (!log.leaves.empty()) {
+    out.Varint(log.leaves.size());
+    uint32_t leave_step = 0;
+    for (const RoundLog::Leave& leave : log.leaves) {
+      out.Varint(leave.step - leave_step);
+      out.Byte(leave.player);
+      leave_step = leave.step;
+    }
+  }
   out.Fixed(log.final_hash, 8);
   out.Fixed(Crc32(out.Written()), 4);
   return out.Take();
@@ -148,7 +173,8 @@ Decoded Decode(std::span<const uint8_t> bytes) {
   if (version > kVersion)
     return refuse("made by a newer Vandrel (replay version " + std::to_string(version) +
                   "; this one reads version " + std::to_string(kVersion) + ")");
-  if (version != kVersion) return refuse("unknown replay version " + std::to_string(version));
+  if (version != kVersion && version != kVersionWithoutLeaves)
+    return refuse("unknown replay version " + std::to_string(version));
 
   RoundLog log;
   uint8_t speed = 0, arena = 0;
@@ -164,6 +190,10 @@ Decoded Decode(std::span<const uint8_t> bytes) {
   for (RoundLog::RiderStart& rider : log.riders)
     if (!ReadRider(in, rider)) return refuse(in.error());
   if (!ReadChanges(in, log)) return refuse(in.error());
+  if (version == kVersion) {
+    if (!ReadLeaves(in, log)) return refuse(in.error());
+    if (log.leaves.empty()) return refuse("a version 2 file with no leaves, which is version 1's");
+  }
   uint64_t crc = 0;
   if (!in.Fixed(log.final_hash, 8, "the final hash") || !in.Fixed(crc, 4, "the checksum"))
     return refuse(in.error());

@@ -11,7 +11,10 @@
 // docs/replay-format.md). Bytes to log and back, no files: the callers read and write them.
 namespace replay_file {
 
-inline constexpr uint8_t kVersion = 1;
+// Version 2 adds the riders who left an online round; a round without any is written as
+// version 1, byte for byte as before.
+inline constexpr uint8_t kVersion = 2;
+inline constexpr uint8_t kVersionWithoutLeaves = 1;
 // The file's first bytes.
 inline constexpr std::array<uint8_t, 4> kMagic = {'V', 'R', 'P', 'L'};
 

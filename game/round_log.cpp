@@ -59,5 +59,20 @@ std::string CheckLog(const RoundLog& log) {
     held[change.player - 1] = change.held;
     last = &change;
   }
+  const RoundLog::Leave* last_leave = nullptr;
+  for (const RoundLog::Leave& leave : log.leaves) {
+    const std::string at = "the leave at step " + std::to_string(leave.step) + ": ";
+    if (leave.step < 1 || leave.step > log.steps) return at + Out("step", leave.step);
+    if (leave.player < 1 || leave.player > 4) return at + Out("player", leave.player);
+    if (log.rider_levels[leave.player - 1] != 0)
+      return at + "player " + std::to_string(leave.player) + " rides by computer";
+    if (last_leave != nullptr &&
+        (leave.step < last_leave->step ||
+         (leave.step == last_leave->step && leave.player <= last_leave->player)))
+      return at + "out of order";
+    for (const RoundLog::Leave* other = log.leaves.data(); other != &leave; ++other)
+      if (other->player == leave.player) return at + "the player left already";
+    last_leave = &leave;
+  }
   return "";
 }

@@ -48,8 +48,18 @@ struct RoundLog {
   Arena arena = Arena::kPads;
   std::array<RiderStart, 4> riders{};
 
+  // From this step on (1 for the first) the player is out of the round: its machine left an
+  // online round. It crashes where it stands at the step's start, before anyone steers.
+  struct Leave {
+    uint32_t step = 0;
+    uint8_t player = 0;  // 1 to 4
+    friend bool operator==(const Leave&, const Leave&) = default;
+  };
+
   // In order of step, then player; no two for one player in one step.
   std::vector<HeldChange> changes;
+  // In order of step, then player; each player at most once. Empty but online.
+  std::vector<Leave> leaves;
   // The steps played.
   uint32_t steps = 0;
   // RoundHash of the round once over, its crash rings run out.

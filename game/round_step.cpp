@@ -99,6 +99,10 @@ void RoundStep::StepRound() {
     round_.LoopStarted = true;
   }
 
+  // A rider whose machine left an online round is out before anyone steers.
+  for (const RoundLog::Leave& leave : tape_.log().leaves)
+    if (leave.step == step) Crash(leave.player);
+
   // Every living player steers before anyone moves; a computer rider at the same moment, from
   // the arena as it stands.
   riders_.SeeArena(first_step);
@@ -125,16 +129,7 @@ void RoundStep::StepRound() {
   for (int p = 1; p <= count && p <= 4; ++p) {
     Player& player = round_.PlayerOf(p);
     if (!player.Alive) continue;
-    if (form1_.arena.ReadPixel(player.x, player.y) != 0) {
-      player.Alive = false;
-      // The ring's frames follow the steps' own schedule, however late this step came.
-      form1_.CrashTimer(p).EnableAlongside(form1_.Runner);
-      if (!quiet) {
-        derez_channel_.PlaySound(sounds::kDerez);
-        // The rider's own pad feels its crash; a computer rider's seat has nobody to tell.
-        if (!riders_.Rides(p)) steering_.pads.Rumble(p);
-      }
-    }
+    if (form1_.arena.ReadPixel(player.x, player.y) != 0) Crash(p);
     // The crash pixel takes the crashing player's colour too; outside the field nothing paints.
     form1_.arena.SetPixel(player.x, player.y, LookOf(p).color);
   }
@@ -170,6 +165,19 @@ void RoundStep::StepRound() {
       break;
   }
   tape_.EndStep(step);
+}
+
+void RoundStep::Crash(int p) {
+  Player& player = round_.PlayerOf(p);
+  if (!player.Alive) return;
+  player.Alive = false;
+  // The ring's frames follow the steps' own schedule, however late this step came.
+  form1_.CrashTimer(p).EnableAlongside(form1_.Runner);
+  if (!quiet) {
+    derez_channel_.PlaySound(sounds::kDerez);
+    // The rider's own pad feels its crash; a computer rider's seat has nobody to tell.
+    if (!riders_.Rides(p)) steering_.pads.Rumble(p);
+  }
 }
 
 void RoundStep::EndRound() {

@@ -30,6 +30,9 @@ class RoundStep {
   // checked) is never heard twice. The round itself goes exactly as with them.
   bool quiet = false;
 
+  // What the riders at this machine's keys and pads are read from.
+  const DIModule::Steering& steering() const { return steering_; }
+
   // The log of the round under way (or of the last one), written and read at each step.
   RoundTape& tape() { return tape_; }
   const RoundTape& tape() const { return tape_; }
@@ -38,6 +41,8 @@ class RoundStep {
   // What the round is played with and how it stands before its first step; problem: why it
   // could not be ridden again from that, if so.
   RoundLog LogHead(std::string& problem) const;
+  // Player p crashes where it stands: its ring starts, the crash is heard and felt.
+  void Crash(int p);
   // Player p's turn by its keys and pad, as the tape gives them for step s.
   void SteerByKeys(int p, uint32_t s);
 

@@ -33,6 +33,12 @@ class RoundTape {
   // they are read again from the first step past the log.
   void SetLive(bool live) { live_ = live; }
 
+  // Online, whoever steps the round writes every rider's changes into the log before each step
+  // (its own riders' keys and the other machines' inputs alike): the tape then reads only the
+  // log, yet as a live round's it grows with every step played.
+  void SetFed(bool fed) { fed_ = fed; }
+  bool Fed() const { return fed_; }
+
   // At the first step of a round: whether it begins a new log (to Record), or rides one already,
   // the log given to PlayBack or its own after being taken back to before its first step.
   bool NewLogAtFirstStep();
@@ -45,7 +51,7 @@ class RoundTape {
   // past the log's end while the tape is live.
   template <class Read>
   uint8_t Held(int p, uint32_t s, Read read) {
-    if (s <= log_.steps || !live_) return position_.held[p - 1];
+    if (s <= log_.steps || !live_ || fed_) return position_.held[p - 1];
     const uint8_t held = read();
     if (held != position_.held[p - 1]) {
       log_.changes.push_back({s, static_cast<uint8_t>(p), held});
@@ -70,6 +76,7 @@ class RoundTape {
   std::string problem_;
   Position position_;
   bool live_ = true;
+  bool fed_ = false;
   bool taken_back_ = false;
   bool playback_pending_ = false;
 };

@@ -54,12 +54,31 @@ Program::Program(toolkit::Backend& backend_in)
       settings_note(form1.Label5),
       replay_note(form1.Label5),
       replay_mark(screen),
-      round_watch({round, form1, round_cycle, computer_riders}, form3, replay_mark) {
+      round_watch({round, form1, round_cycle, computer_riders}, form3, replay_mark),
+      room_board(screen),
+      online_note(form1.Label5),
+      online_room({{round, form1, round_cycle, computer_riders},
+                   {round_cycle.step.steering(), backend, DerezChannel()},
+                   form3,
+                   form2.window,
+                   settings,
+                   room_board,
+                   online_note}) {
   form1.window.on_unload = [this] { Shutdown(); };
   // The startup sequence's last step: the start menu once the startup sound is over.
   form1.ST_Start.on_tick = [this] { shell::StartupTick(*this); };
-  round_cycle.on_round_over = [this] { shell::KeepFinishedRound(*this); };
+  round_cycle.on_round_over = [this] {
+    shell::KeepFinishedRound(*this);
+    online_room.AfterRound();
+  };
   loop.on_link_activity = [this] { online_connection.Poll(); };
+  room_entrance.session = {
+      [this](const shell::RoomRequest& request, const OnlineConnection::SendFn& send) {
+        online_room.Enter(request, send);
+      },
+      [this](const net::Message& message) { online_room.Receive(message); },
+      [this](const std::string& why) { online_room.LinkClosed(why); },
+      [this] { online_room.Leave(); }};
   room_entrance.on_change = [this] { network_panel.Refresh(); };
 }
 

@@ -12,8 +12,10 @@
 #include "game/form1.h"
 #include "game/form3.h"
 #include "game/online_connection.h"
+#include "game/online_room.h"
 #include "game/pad_marks.h"
 #include "game/replay_mark.h"
+#include "game/room_board.h"
 #include "model/player.h"
 #include "game/rider_seats.h"
 #include "game/round_cycle.h"
@@ -118,6 +120,10 @@ class Program {
   // Watching a round again: the mark on the side panel, and the watching itself.
   ReplayMark replay_mark;
   RoundWatch round_watch;
+  // Online: the room below the prompt, what the panel says of it, and this machine in the room.
+  RoomBoard room_board;
+  menus::TitleNote online_note;
+  OnlineRoom online_room;
   // Where each finished round's replay is kept; none (the tests' default) keeps nothing. The app
   // sets it before Start.
   shell::ReplayShelf* replay_shelf = nullptr;

@@ -124,6 +124,14 @@ void RoomEntrance::Heard(const net::Message& message) {
 
 void RoomEntrance::Closed(const std::string& why) {
   StopLocalRelay();
+  if (why.empty()) {
+    // The session left (Esc at the prompt): it knows already.
+    phase_ = Phase::kOutside;
+    code_.reset();
+    status_ = "Left the room";
+    Changed();
+    return;
+  }
   if (session.closed) session.closed(why);
   Fail(why);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/online_connection.h"
+#include "game/online_room.h"
 #include "model/settings.h"
 #include "net/protocol.h"
 #include "shell/local_relay.h"
@@ -16,14 +17,8 @@
 // shows it (the network panel, the side panel) whenever its state changes.
 namespace shell {
 
-// What a machine asks the relay for, once connected.
-struct RoomRequest {
-  enum class Kind { kCreate, kJoin, kWatch };
-  Kind kind = Kind::kCreate;
-  net::RoomCode code{'A', 'A', 'A', 'A'};  // to join or watch
-  uint8_t riders = 1;                      // 1 to 4 at this machine; a spectator brings none
-  friend bool operator==(const RoomRequest&, const RoomRequest&) = default;
-};
+// What a machine asks the relay for, once connected: the room session's own entry.
+using RoomRequest = OnlineRoom::Entry;
 
 // The room session's ears: the connection opened (its request and the send function), each
 // message from the relay, the connection's end in words, and this machine leaving.
@@ -72,6 +67,7 @@ class RoomEntrance {
  private:
   void Enter(const ServerAddress& address, const RoomRequest& request, std::string shown_where);
   void Heard(const net::Message& message);
+  // The connection ended: why, or empty when the session itself said goodbye.
   void Closed(const std::string& why);
   void StopLocalRelay();
   void Changed();

@@ -114,7 +114,8 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithTheirReason) {
   const Case cases[] = {
       {"empty", {}, "not a Vandrel replay"},
       {"another format", {'R', 'I', 'F', 'F', 1, 2, 3, 4}, "not a Vandrel replay"},
-      {"a newer version", resealed(patched(good, 4, 2)), "made by a newer Vandrel"},
+      {"a newer version", resealed(patched(good, 4, 3)), "made by a newer Vandrel"},
+      {"version 2 with nobody leaving", resealed(patched(good, 4, 2)), "leave"},
       {"version 0", resealed(patched(good, 4, 0)), "unknown replay version 0"},
       {"damaged", patched(good, 20, good[20] ^ 0x10), "checksum"},
       {"bytes left over", resealed(longer), "unexpected bytes"},

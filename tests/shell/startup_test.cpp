@@ -81,7 +81,7 @@ TEST(Startup, RunsItsStepsInOrder) {
   ASSERT_TRUE(program.Start());
 
   // Every panel existed, hidden, before the display was set up; nothing else had happened yet.
-  EXPECT_EQ(backend.at_setup, std::vector<std::string>{"panels 9"});
+  EXPECT_EQ(backend.at_setup, std::vector<std::string>{"panels 10"});
 
   EXPECT_TRUE(backend.display_open());
   EXPECT_TRUE(program.keyboards.Acquired(1));
@@ -126,9 +126,11 @@ TEST(Startup, BuildingTheProgramMakesTheWindowsInOrderAndTouchesNoDisk) {
   HeadlessProgram h;
   EXPECT_EQ(h.program.screen.GameWindow(), &h.program.form1.window);
   const std::span<toolkit::Window* const> panels = h.program.screen.panels();
-  // The numbered panels and the network panel, then the mark of a round watched again.
+  // The numbered panels and the network panel, then the mark of a round watched again, then the
+  // room's board.
   std::vector<toolkit::Window*> made = Panels(h.program);
   made.push_back(&h.program.replay_mark.window);
+  made.push_back(&h.program.room_board.window);
   EXPECT_EQ(std::vector<toolkit::Window*>(panels.begin(), panels.end()), made);
   EXPECT_FALSE(h.program.config_file.Located());
   EXPECT_FALSE(h.program.config_file.SaveSpeedAndAi(h.program.settings));
