@@ -158,6 +158,10 @@ void NetworkPanel::Refresh() {
     Server.SetText("Server: " + where);
     SetNews(entrance_.status());
   }
+  // Once in the room, the room's prompt takes over the screen; the code stays on the side panel.
+  const bool in_room = entrance_.phase() == shell::RoomEntrance::Phase::kInRoom;
+  if (in_room && !was_in_room_ && window.Visible()) window.Hide();
+  was_in_room_ = in_room;
   SideCode.SetText(code ? net::ToString(*code) : "");
   SideTitle.SetVisible(code.has_value());
   SideCode.SetVisible(code.has_value());

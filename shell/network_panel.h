@@ -15,8 +15,9 @@
 
 // The network panel, opened by "Config Network Options": host a room, join one by its code,
 // leave it, or go back to the options menu. Below the items the room's code stands large, then
-// the server's address and what happened last. While a room is open its code also stands on the
-// side panel, so the players see it during play.
+// the server's address and what happened last. Once the relay has let this machine into the
+// room the panel makes way for the room's prompt; the code then stands on the side panel, where
+// the players see it during play.
 class NetworkPanel {
  public:
   enum Item : int {
@@ -67,5 +68,6 @@ class NetworkPanel {
   toolkit::Window& options_menu_;
   shell::CodeEntry entry_;
   bool entering_ = false;
+  bool was_in_room_ = false;  // at the last Refresh
   std::string entry_error_;  // why the code typed was refused
 };
