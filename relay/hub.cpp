@@ -129,27 +129,29 @@ bool Hub::Open(ConnectionId id, const std::string& address, const std::string& p
     output_.Close(id, reason, CloseText(text));
     return false;
   };
-  if (connections_.count(id)) return refuse(net::CloseReason::kNotAllowed, "a connection already open");
+  if (connections_.count(id)) {
+    // The transport's mistake: a close would reach the connection open under that number.
+    log_("connection " + Number(id) + " opened twice; the second is ignored");
+    return false;
+  }
   if (connections_.size() >= options_.max_connections)
     return refuse(net::CloseReason::kTooMany,
                   "the relay has " + Number(connections_.size()) + " connections, its most");
-  if (connections_per_address_[address] >= options_.max_connections_per_address) {
-    if (connections_per_address_[address] == 0) connections_per_address_.erase(address);
+  const auto per_address = connections_per_address_.find(address);
+  if (per_address != connections_per_address_.end() &&
+      per_address->second >= options_.max_connections_per_address)
     return refuse(net::CloseReason::kTooMany,
                   "this address has " + Number(options_.max_connections_per_address) +
                       " connections, its most");
-  }
   std::optional<net::RoomCode> code;
   static constexpr std::string_view kCreate = "/room", kJoin = "/room/";
-  if (path == kCreate) {
-  } else if (path.starts_with(kJoin)) {
+  if (path.starts_with(kJoin)) {
     code = net::ParseRoomCode(std::string_view(path).substr(kJoin.size()));
     if (!code) return refuse(net::CloseReason::kNoSuchRoom, "a room code is four letters");
     if (net::RelayOfCode(*code, options_.relay_count) != options_.relay)
       return refuse(net::CloseReason::kNoSuchRoom,
                     "room " + net::ToString(*code) + " is not on this relay");
-  } else {
-    if (connections_per_address_[address] == 0) connections_per_address_.erase(address);
+  } else if (path != kCreate) {
     return refuse(net::CloseReason::kMalformed, "rooms are at /room and /room/CODE");
   }
   ++connections_per_address_[address];

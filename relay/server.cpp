@@ -156,6 +156,10 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void OnRead(beast::error_code error) {
+    if (error == websocket::error::message_too_big)
+      server_.options.log("connection " + std::to_string(id_) + " from " + address_ +
+                          " closed: malformed: a frame over " +
+                          std::to_string(net::MaxFrameSize()) + " bytes");
     if (error) return Finish();
     if (!closing_ && !dropped_) {
       if (!ws_.got_binary()) {
@@ -352,7 +356,12 @@ void RelayServer::Impl::Close(ConnectionId who, net::CloseReason reason, const s
 void RelayServer::Impl::Accept() {
   acceptor.async_accept(ioc, [this](beast::error_code error, tcp::socket socket) {
     if (stopping) return;
-    if (!error) std::make_shared<HttpSession>(*this, std::move(socket))->Start();
+    if (!error) {
+      // Inputs are small and every millisecond counts: no waiting to fill a packet.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<HttpSession>(*this, std::move(socket))->Start();
+    }
     Accept();
   });
 }
