@@ -114,12 +114,8 @@ void OnlineConnection::Poll() {
         break;
       }
       case toolkit::LinkEvent::Type::kClosed:
-        if (!relay_said_.empty())
-          Lost("the server closed the connection: " + relay_said_);
-        else if (!opened_)
-          Lost(event->reason);
-        else
-          Lost("the server is gone (" + event->reason + ")");
+        // The relay's own words say it best, when it said any.
+        Lost(!relay_said_.empty() ? relay_said_ : event->reason);
         break;
     }
   }

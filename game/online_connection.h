@@ -12,7 +12,7 @@
 // The game's one connection to a relay, as the room session hears it: the link's frames decoded
 // into net::Messages, the session's messages encoded onto the link. A frame the decoder refuses
 // closes the link, and the session is told why in words, as it is when the link drops or the
-// relay closes it. No socket is seen here: the backend opens the link, and the event loop says
+// relay closes it (in the relay's own words, when it sent a close message first). No socket is seen here: the backend opens the link, and the event loop says
 // when it has events (Poll).
 class OnlineConnection {
  public:

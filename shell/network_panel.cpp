@@ -1,5 +1,7 @@
 #include "shell/network_panel.h"
 
+#include <cctype>
+
 #include "model/sounds.h"
 #include "net/room_code.h"
 
@@ -114,7 +116,7 @@ void NetworkPanel::Entered(shell::CodeEntry::Outcome outcome) {
         shell::ParseRoomTarget(entry_.text(), /*allow_code_alone=*/true, &error);
     if (!target) {
       entry_error_ = error;
-    } else if (!target->server && settings_.ServerAddress.empty()) {
+    } else if (!target->server && !entrance_.Server()) {
       entry_error_ = "No server set: type HOST:PORT/CODE";
     } else {
       entering_ = false;
@@ -124,7 +126,8 @@ void NetworkPanel::Entered(shell::CodeEntry::Outcome outcome) {
   Refresh();
 }
 
-void NetworkPanel::SetNews(const std::string& text) {
+void NetworkPanel::SetNews(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   // Broken at the last space that keeps the first line short enough.
   std::string first = text, second;
   if (text.size() > kNewsLineChars) {
@@ -144,17 +147,20 @@ void NetworkPanel::Refresh() {
     while (typed.size() < static_cast<size_t>(net::kRoomCodeLength)) typed += '_';
     Code.SetText(typed);
     const std::string server = entry_.ServerPart();
-    Server.SetText("Server: " + (!server.empty()                    ? server
-                                 : !settings_.ServerAddress.empty() ? settings_.ServerAddress
-                                                                    : std::string("type HOST:PORT/")));
+    const std::optional<ServerAddress> set = entrance_.Server();
+    Server.SetText("Server: " + (!server.empty() ? server
+                                 : set          ? ToString(*set)
+                                                : std::string("type HOST:PORT/")));
     SetNews(!entry_error_.empty() ? entry_error_ : "Type the room's code; Enter joins, Esc goes back");
   } else {
     Code.SetText(code ? net::ToString(*code) : "");
     std::string where = entrance_.where();
-    if (entrance_.phase() == shell::RoomEntrance::Phase::kOutside)
-      where = !settings_.ServerAddress.empty() ? settings_.ServerAddress
+    if (entrance_.phase() == shell::RoomEntrance::Phase::kOutside) {
+      const std::optional<ServerAddress> server = entrance_.Server();
+      where = server                                ? ToString(*server)
               : entrance_.local_relay != nullptr ? "none: hosting runs one here"
                                                  : "none set";
+    }
     Server.SetText("Server: " + where);
     SetNews(entrance_.status());
   }

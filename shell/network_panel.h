@@ -60,7 +60,7 @@ class NetworkPanel {
   void Leave();
   void BackToConfigMenu();
   void Entered(shell::CodeEntry::Outcome outcome);
-  void SetNews(const std::string& text);
+  void SetNews(std::string text);
 
   toolkit::SoundChannel& panel_channel_;
   const GameSettings& settings_;

@@ -40,14 +40,15 @@ void RoomEntrance::Fail(std::string why) {
   Changed();
 }
 
+std::optional<ServerAddress> RoomEntrance::Server() const {
+  if (!settings_.ServerAddress.empty()) return ParseServerAddress(settings_.ServerAddress);
+  return default_server;
+}
+
 void RoomEntrance::Host(uint8_t riders) {
   const RoomRequest request{RoomRequest::Kind::kCreate, {}, riders};
-  if (!settings_.ServerAddress.empty()) {
-    std::string error;
-    const std::optional<ServerAddress> server = ParseServerAddress(settings_.ServerAddress, &error);
-    if (!server) return Fail("The server set is no address: " + error);
+  if (const std::optional<ServerAddress> server = Server())
     return Enter(*server, request, ToString(*server));
-  }
   if (local_relay == nullptr) return Fail("No server set: start with --server HOST:PORT");
   if (phase_ != Phase::kOutside) Leave();
   std::string error;
@@ -66,15 +67,14 @@ void RoomEntrance::HostAt(const ServerAddress& address, uint8_t riders) {
 void RoomEntrance::Join(const RoomTarget& target, uint8_t riders) {
   const RoomRequest request{RoomRequest::Kind::kJoin, target.code, riders};
   if (target.server) return Enter(*target.server, request, ToString(*target.server));
-  std::string error;
-  const std::optional<ServerAddress> server = ParseServerAddress(settings_.ServerAddress, &error);
+  const std::optional<ServerAddress> server = Server();
   if (!server) return Fail("No server set: type HOST:PORT/CODE");
   Enter(*server, request, ToString(*server));
 }
 
 void RoomEntrance::Watch(const RoomTarget& target) {
   std::optional<ServerAddress> server = target.server;
-  if (!server) server = ParseServerAddress(settings_.ServerAddress);
+  if (!server) server = Server();
   if (!server) return Fail("No server set: type HOST:PORT/CODE");
   Enter(*server, RoomRequest{RoomRequest::Kind::kWatch, target.code, 0}, ToString(*server));
 }

@@ -61,6 +61,10 @@ class RoomEntrance {
   RoomSession session;
   // The relay this game can run (the desktop's); none: hosting needs a server.
   LocalRelay* local_relay = nullptr;
+  // The server used while none is set (the browser's: the relay that served the page).
+  std::optional<ServerAddress> default_server;
+  // The server set, else the default one, if any.
+  std::optional<ServerAddress> Server() const;
   // Run whenever phase, code, where or status changed.
   std::function<void()> on_change;
 

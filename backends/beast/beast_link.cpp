@@ -173,6 +173,9 @@ class BeastLink : public NetLink {
       if (error == ws::error::message_too_big)
         return Finish(0, "the server sent a message too large to read");
       if (error == bb::error::timeout) return Finish(0, "the server went silent");
+      if (error == asio::error::eof || error == bb::http::error::end_of_stream ||
+          error == asio::error::connection_reset)
+        return Finish(0, "the connection dropped");
       if (error) return Finish(0, "the connection dropped: " + Words(error));
       if (!ws_.got_binary()) {
         // The protocol speaks binary only.
