@@ -332,7 +332,9 @@ TEST_F(CfgFileTest, TheServerAddressLoadsFromRecordFour) {
       EXPECT_EQ(errors.str().find("ServerAddress"), std::string::npos) << errors.str();
     } else {
       EXPECT_NE(errors.str().find(c.line), std::string::npos) << errors.str();
-      EXPECT_EQ(LineCount(errors), 1) << errors.str();
+      // One line for the address (a file cut inside it also misses the keys, said apart).
+      const std::string text = errors.str();
+      EXPECT_EQ(text.find("ServerAddress"), text.rfind("ServerAddress")) << text;
     }
     EXPECT_EQ(ReadBytes(File()), c.bytes);
   }

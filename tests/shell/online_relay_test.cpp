@@ -121,7 +121,8 @@ TEST_F(RealLink, OpensSendsReceivesAndClosesOnARealRelay) {
   ASSERT_TRUE(watch.Wait([&] { return !watch.Messages().empty(); }))
       << "no answer from the relay";
   ASSERT_EQ(watch.events.front().type, LinkEvent::Type::kOpened);
-  const auto* state = std::get_if<net::RoomState>(&watch.Messages().front());
+  const std::vector<net::Message> messages = watch.Messages();
+  const auto* state = std::get_if<net::RoomState>(&messages.front());
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->you, 0);
   EXPECT_EQ(state->seats.size(), 2u);
@@ -148,7 +149,8 @@ TEST_F(RealLink, ARelayShuttingDownClosesTheLinkWithItsReason) {
   ASSERT_TRUE(watch.Wait([&] { return watch.Has(LinkEvent::Type::kClosed); }));
   const LinkEvent* closed = watch.Last(LinkEvent::Type::kClosed);
   EXPECT_EQ(closed->code, net::WebSocketCloseCode(net::CloseReason::kServerGone));
-  const auto* goodbye = std::get_if<net::Close>(&watch.Messages().back());
+  const std::vector<net::Message> messages = watch.Messages();
+  const auto* goodbye = std::get_if<net::Close>(&messages.back());
   ASSERT_NE(goodbye, nullptr) << "the relay says why before it closes";
   EXPECT_EQ(goodbye->reason, net::CloseReason::kServerGone);
 }
