@@ -37,6 +37,9 @@ CodeEntry::Outcome CodeEntry::Key(int char_code) {
     TakeBack();
     return Outcome::kNone;
   }
+  // The desktop's key presses carry the key, not the shifted character: the ';' key is the
+  // address's ':' (no address has a ';').
+  if (char_code == ';') char_code = ':';
   if (!Typable(char_code) || text_.size() >= kMaxChars) return Outcome::kNone;
   // Codes are read in capitals; a host name means the same in either case.
   text_ += static_cast<char>(std::toupper(char_code));

@@ -13,8 +13,9 @@ constexpr Rect kCodeRect{24, 184, 265, 46};
 constexpr Rect kServerRect{16, 236, 281, 17};
 constexpr Rect kNewsRects[2] = {{16, 256, 281, 17}, {16, 274, 281, 17}};
 // In the side panel's bottom box, above the middle of the abort spot.
-constexpr Rect kSideTitleRect{658, 522, 133, 17};
-constexpr Rect kSideCodeRect{658, 542, 133, 32};
+constexpr Rect kSideTitleRect{658, 520, 133, 17};
+constexpr Rect kSideCodeRect{658, 539, 133, 32};
+constexpr Rect kSideWhereRect{658, 574, 133, 17};
 // About as many characters as a news line shows.
 constexpr size_t kNewsLineChars = 40;
 
@@ -39,6 +40,7 @@ NetworkPanel::NetworkPanel(toolkit::Screen& screen, toolkit::SoundChannel& panel
                                                        Lettering(Form1::kTitleGreen))),
       SideCode(game_window.window.Add<toolkit::Label>(
           kSideCodeRect, "", Lettering(toolkit::kItemTextHighlighted, kSideCodeScale))),
+      SideWhere(game_window.window.Add<toolkit::Label>(kSideWhereRect, "", Lettering(kNewsGrey))),
       panel_channel_(panel_channel),
       settings_(settings),
       entrance_(entrance),
@@ -73,8 +75,7 @@ NetworkPanel::NetworkPanel(toolkit::Screen& screen, toolkit::SoundChannel& panel
     else
       menu(button);
   };
-  SideTitle.SetVisible(false);
-  SideCode.SetVisible(false);
+  for (toolkit::Label* side : {&SideTitle, &SideCode, &SideWhere}) side->SetVisible(false);
   Refresh();
 }
 
@@ -169,6 +170,6 @@ void NetworkPanel::Refresh() {
   if (in_room && !was_in_room_ && window.Visible()) window.Hide();
   was_in_room_ = in_room;
   SideCode.SetText(code ? net::ToString(*code) : "");
-  SideTitle.SetVisible(code.has_value());
-  SideCode.SetVisible(code.has_value());
+  SideWhere.SetText(code ? entrance_.where() : "");
+  for (toolkit::Label* side : {&SideTitle, &SideCode, &SideWhere}) side->SetVisible(code.has_value());
 }

@@ -51,9 +51,11 @@ class NetworkPanel {
   toolkit::Label& Code;      // the room's code, large
   toolkit::Label& Server;    // "Server: HOST:PORT"
   std::array<toolkit::Label*, 2> news{};  // what happened last, over two lines
-  // On the side panel, in its bottom box: the room's code while there is one.
+  // On the side panel, in its bottom box: the room's code while there is one, and where others
+  // join it (this machine's address, when the game runs the relay itself).
   toolkit::Label& SideTitle;
   toolkit::Label& SideCode;
+  toolkit::Label& SideWhere;
 
  private:
   void Host();

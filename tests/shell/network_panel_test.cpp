@@ -153,9 +153,11 @@ TEST_F(NetworkPanelTest, HostingWithNoServerRunsTheGamesOwnRelayAndShowsThisMach
   links.Arrives(links.last(), StateOf("BCDE", 0));
   Run();
   EXPECT_EQ(panel().Code.Text(), "BCDE");
+  // The panel makes way for the prompt: the side panel says where the others join.
+  EXPECT_EQ(panel().SideCode.Text(), "BCDE");
+  EXPECT_EQ(panel().SideWhere.Text(), "192.168.5.20:7406");
 
   // Leaving stops the relay, and the link closes normally.
-  h.ClickItem(h.form4().items, 0 + Form4::kNetworkItem);  // no-op: the prompt is on top
   entrance().Leave();
   Run();
   EXPECT_EQ(relay.stops, 1);
@@ -220,6 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"BackspaceTakesBack", "r.example:7405", Keys("KXTQ", {kBackspace, 'M', kEnter}),
                   "/room/KXTM", "r.example", ""},
         EntryCase{"AddressAndCode", "", Keys("10.0.0.7:7405/abcd"), "/room/ABCD", "10.0.0.7", ""},
+        // The desktop's key presses are keys: Shift and ';' type the ':'.
+        EntryCase{"SemicolonKeyForColon", "", Keys("10.0.0.7;7405/abcd"), "/room/ABCD", "10.0.0.7",
+                  ""},
         EntryCase{"CodeAloneWithNoServer", "", Keys("ABCD"), "", "",
                   "No server set: type HOST:PORT/CODE"},
         EntryCase{"LetterIOfNoCode", "r.example:7405", Keys("ABCI"), "", "",
