@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "config/new_file.h"
 #include "input/key_table.h"
+#include "model/server_address.h"
 
 namespace CfgFileMod {
 namespace {
@@ -187,6 +189,17 @@ void WriteComputerRidersRecord(std::vector<uint8_t>& bytes, const GameSettings& 
   PutValue(bytes, kRidersRecord, settings.ComputerRiders, 1);
 }
 
+void WriteServerRecord(std::vector<uint8_t>& bytes, const GameSettings& settings) {
+  const std::string& address = settings.ServerAddress;
+  if (address.empty() && bytes.size() <= RecordOffset(kServerRecord)) return;
+  // Only a valid address is ever in memory; the length byte keeps it within its record anyway.
+  const size_t length = std::min(address.size(), kMaxServerAddressChars);
+  PutValue(bytes, kServerRecord, static_cast<uint32_t>(length), 1);
+  const size_t at = RecordOffset(kServerRecord) + 1;
+  if (bytes.size() < at + length) bytes.resize(at + length, 0);
+  std::copy(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(length), bytes.begin() + at);
+}
+
 void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& settings, int player) {
   if (player < 1 || player > KeyMod::kKeyMapCount) return;
   for (int slot = 1; slot <= KeyMod::kSlotCount; ++slot) {
@@ -244,6 +257,36 @@ bool ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
       sound = false;
       errors << prefix << ": ComputerRiders " << int{riders} << " is outside 0 to "
              << int{kMaxComputerRiders} << "; using 0\n";
+    }
+  }
+
+  settings.ServerAddress.clear();
+  if (reaches(kServerRecord, 1)) {
+    const std::size_t at = RecordOffset(kServerRecord);
+    const size_t length = bytes[at];
+    std::string error;
+    if (length == 0) {
+      // none
+    } else if (length > kMaxServerAddressChars) {
+      sound = false;
+      errors << prefix << ": ServerAddress is " << length << " characters long, more than "
+             << kMaxServerAddressChars << "; using none\n";
+    } else if (!reaches(kServerRecord, static_cast<int>(1 + length))) {
+      sound = false;
+      errors << prefix << ": ServerAddress is cut off by the file's end; using none\n";
+    } else {
+      const std::string text(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(at + 1 + length));
+      if (ParseServerAddress(text, &error)) {
+        settings.ServerAddress = text;
+      } else {
+        sound = false;
+        // Printed only when it is plain text: a damaged record says so without its bytes.
+        bool printable = true;
+        for (char c : text) printable = printable && c >= 32 && c <= 126;
+        errors << prefix << ": ServerAddress " << (printable ? "'" + text + "'" : std::string("(not text)"))
+               << " is no HOST:PORT (" << error << "); using none\n";
+      }
     }
   }
 
@@ -436,6 +479,10 @@ bool ConfigFile::SaveSpeedAndAi(const GameSettings& settings) {
 
 bool ConfigFile::SaveComputerRiders(const GameSettings& settings) {
   return SaveRecords(settings, {WriteComputerRidersRecord});
+}
+
+bool ConfigFile::SaveServerAddress(const GameSettings& settings) {
+  return SaveRecords(settings, {WriteServerRecord});
 }
 
 bool ConfigFile::SavePlayerKeys(const GameSettings& settings, int player) {

@@ -25,6 +25,8 @@ inline constexpr std::size_t kRecordLength = 128;
 inline constexpr int kSpeedRecord = 1;   // SpeedInterval, 2 bytes signed
 inline constexpr int kAiRecord = 2;      // AiLevel, read as 1 byte
 inline constexpr int kRidersRecord = 3;  // ComputerRiders, 1 byte; a file without it has none
+// ServerAddress: its length (1 byte, 0 for none), then its characters; a file without it has none.
+inline constexpr int kServerRecord = 4;
 
 // Byte offset of record 1, 2, ...
 constexpr std::size_t RecordOffset(int record) {
@@ -41,14 +43,18 @@ void WriteSpeedAndAiRecords(std::vector<uint8_t>& bytes, const GameSettings& set
 // ComputerRiders as 1 byte. None in a file that ends before the record is already what it
 // says, so that file is left as short as it was.
 void WriteComputerRidersRecord(std::vector<uint8_t>& bytes, const GameSettings& settings);
+// ServerAddress as its length and characters. None in a file that ends before the record is
+// already what it says, so that file is left as short as it was.
+void WriteServerRecord(std::vector<uint8_t>& bytes, const GameSettings& settings);
 // The four key codes of player 1 to 4, 1 byte each; any other player writes nothing.
 void WritePlayerKeyRecords(std::vector<uint8_t>& bytes, const GameSettings& settings, int player);
 
-// Reads SpeedInterval, AiLevel, ComputerRiders and the four key maps from the bytes of a file. A
-// value that the bytes do not reach, or that is out of range (SpeedInterval outside 5..20,
-// AiLevel outside 1..5, ComputerRiders above 3, a key code no player may assign), takes its
-// default, and one line on errors names it and the file (file_name); only a missing
-// ComputerRiders goes unmentioned, since files from before it never had one. Values wider in
+// Reads SpeedInterval, AiLevel, ComputerRiders, ServerAddress and the four key maps from the bytes
+// of a file. A value that the bytes do not reach, or that is out of range (SpeedInterval outside
+// 5..20, AiLevel outside 1..5, ComputerRiders above 3, a ServerAddress that is no HOST:PORT, a
+// key code no player may assign), takes its default, and one line on errors names it and the
+// file (file_name); only a missing ComputerRiders or ServerAddress goes unmentioned, since files
+// from before them never had one. Values wider in
 // the file than in memory are read from their low byte. True when nothing had to be said.
 bool ReadSettings(std::span<const uint8_t> bytes, std::string_view file_name,
                   GameSettings& settings, std::ostream& errors);
@@ -135,6 +141,8 @@ class ConfigFile {
   bool SaveSpeedAndAi(const GameSettings& settings);
   // Saves ComputerRiders (1 byte).
   bool SaveComputerRiders(const GameSettings& settings);
+  // Saves ServerAddress.
+  bool SaveServerAddress(const GameSettings& settings);
   // Saves the four key codes of player 1 to 4 (1 byte each). Any other player saves nothing,
   // though the file is still created with the defaults when missing.
   bool SavePlayerKeys(const GameSettings& settings, int player);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <string>
 
 #include "model/key_map.h"
 
@@ -22,6 +23,9 @@ struct GameSettings {
   int16_t SpeedInterval = kDefaultSpeedInterval;  // ms per round step
   uint8_t AiLevel = kDefaultAiLevel;
   uint8_t ComputerRiders = 0;  // 0 to 3
+  // The relay that online games go through, HOST:PORT; empty: none, and a desktop game that
+  // hosts runs its own.
+  std::string ServerAddress;
   // There are always four key maps, whatever the number of players in a game.
   std::array<KeyMod::KeyMap, KeyMod::kKeyMapCount> key_maps = KeyMod::kDefaultKeyMaps;
 

@@ -3,17 +3,19 @@
 #include "model/sounds.h"
 #include "menus/menu_panel.h"
 #include "shell/form2.h"
+#include "shell/network_panel.h"
 
 Form4::Form4(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
              const GameSettings& settings, Form2& start_menu, Form6& control_panel,
-             Form8& speed_panel)
+             Form8& speed_panel, NetworkPanel& network_panel)
     : window(menus::CreatePanel(screen, "Form4")),
       items(window, panel_channel, sounds::kSelect),
       panel_channel_(panel_channel),
       settings_(settings),
       start_menu_(start_menu),
       control_panel_(control_panel),
-      speed_panel_(speed_panel) {
+      speed_panel_(speed_panel),
+      network_panel_(network_panel) {
   items.Add(menus::StackedItem(kControlItem, "Config Control Options"),
             [this] { OpenControlOptions(); });
   items.Add(menus::StackedItem(kSpeedItem, "Config A.I. and Speed Options"),
@@ -37,8 +39,9 @@ void Form4::OpenSpeedOptions() {
 }
 
 void Form4::NetworkOptions() {
-  // There is no network game: the item answers with its sound and nothing else (docs/quirks.md).
   panel_channel_.PlaySound(sounds::kConfig);
+  network_panel_.Refresh();
+  menus::ShowInsteadOf(network_panel_.window, window);
 }
 
 void Form4::BackToStartMenu() {

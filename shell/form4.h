@@ -8,9 +8,10 @@
 #include "toolkit/window.h"
 
 class Form2;
+class NetworkPanel;
 
-// The options menu: the key panels, the speed and A.I. panel, the network item (which only
-// plays its sound), and back to the start menu.
+// The options menu: the key panels, the speed and A.I. panel, the network panel, and back to the
+// start menu.
 class Form4 {
  public:
   enum Item : int {
@@ -21,9 +22,10 @@ class Form4 {
   };
 
   // Created hidden. panel_channel: this panel's PanelChannel. settings: the values the speed
-  // panel opens on. start_menu, control_panel, speed_panel: where the items lead.
+  // panel opens on. start_menu, control_panel, speed_panel, network_panel: where the items lead.
   Form4(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
-        const GameSettings& settings, Form2& start_menu, Form6& control_panel, Form8& speed_panel);
+        const GameSettings& settings, Form2& start_menu, Form6& control_panel, Form8& speed_panel,
+        NetworkPanel& network_panel);
 
   toolkit::Window& window;
   toolkit::MenuItems items;
@@ -40,4 +42,5 @@ class Form4 {
   Form2& start_menu_;
   Form6& control_panel_;
   Form8& speed_panel_;
+  NetworkPanel& network_panel_;
 };

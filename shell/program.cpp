@@ -29,11 +29,14 @@ Program::Program(toolkit::Backend& backend_in)
       form1(screen, StartupChannel()),
       form2(screen, backend, PanelChannel(2), game_chooser, form1, form3, form4, form5),
       form3(screen, PanelChannel(3), form1, round, settings, form2.window),
-      form4(screen, PanelChannel(4), settings, form2, form6, form8),
+      form4(screen, PanelChannel(4), settings, form2, form6, form8, network_panel),
       form5(screen, PanelChannel(5), game_chooser, form2, form3),
       form6(screen, PanelChannel(6), form4.window, form7),
       form7(screen, PanelChannel(7), settings, KeyTable, keyboards, config_file, form6),
       form8(screen, PanelChannel(8), settings, config_file, form4.window),
+      online_connection(backend),
+      room_entrance(online_connection, settings),
+      network_panel(screen, PanelChannel(4), settings, room_entrance, form1, form4.window),
       round_cycle(form1, form3, round,
                   RoundStep(round, form1,
                             DIModule::Steering{keyboards,
@@ -68,6 +71,15 @@ Program::Program(toolkit::Backend& backend_in)
     shell::KeepFinishedRound(*this);
     online_room.AfterRound();
   };
+  loop.on_link_activity = [this] { online_connection.Poll(); };
+  room_entrance.session = {
+      [this](const shell::RoomRequest& request, const OnlineConnection::SendFn& send) {
+        online_room.Enter(request, send);
+      },
+      [this](const net::Message& message) { online_room.Receive(message); },
+      [this](const std::string& why) { online_room.LinkClosed(why); },
+      [this] { online_room.Leave(); }};
+  room_entrance.on_change = [this] { network_panel.Refresh(); };
 }
 
 bool Program::Start() { return shell::Startup(*this); }

@@ -11,6 +11,7 @@
 #include "game/computer_riders.h"
 #include "game/form1.h"
 #include "game/form3.h"
+#include "game/online_connection.h"
 #include "game/online_room.h"
 #include "game/pad_marks.h"
 #include "game/replay_mark.h"
@@ -31,6 +32,9 @@
 #include "shell/form2.h"
 #include "shell/form4.h"
 #include "shell/form5.h"
+#include "shell/network_panel.h"
+#include "shell/online_start.h"
+#include "shell/room_entrance.h"
 #include "shell/replay_shelf.h"
 #include "shell/sound_channels.h"
 
@@ -101,6 +105,10 @@ class Program {
   Form6 form6;  // the control options: whose keys
   Form7 form7;  // one player's keys
   Form8 form8;  // speed and A.I.
+  // Online: the connection to a relay, the way into a room, and the panel that offers it.
+  OnlineConnection online_connection;
+  shell::RoomEntrance room_entrance;
+  NetworkPanel network_panel;
   // Runner, the crash timers, Warten and the abort spot of the game window.
   RoundCycle round_cycle;
   // A mark on the side panel for each seat with a pad.
@@ -122,6 +130,10 @@ class Program {
   // A round to watch when the startup is over, instead of the start menu, which shows after it
   // (a replay file the game was opened on). The app sets it before Start.
   std::optional<RoundLog> replay_on_start;
+  // Online from the command line: a server address to keep (--server), and a room to host, join
+  // or watch when the startup is over, on the network panel. The app sets them before Start.
+  std::optional<std::string> server_argument;
+  std::optional<shell::OnlineStart> online_on_start;
 
  private:
   bool ended_ = false;

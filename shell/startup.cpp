@@ -36,6 +36,11 @@ bool Startup(Program& program) {
       CfgFileMod::LocateConfigFile(program.backend.ProgramFolder());
   program.config_file.SetPath(place.file, place.seed);
   program.config_file.LoadConfig(program.settings);
+  // A server named on the command line is kept, as if set and saved.
+  if (program.server_argument && *program.server_argument != program.settings.ServerAddress) {
+    program.settings.ServerAddress = *program.server_argument;
+    program.config_file.SaveServerAddress(program.settings);
+  }
   // stderr is not seen by a player who started the game from the desktop's menu.
   program.settings_note.Show(program.config_file.LastLoadTrouble());
   KeyMod::BuildKeyTable(program.KeyTable);
@@ -56,7 +61,24 @@ void StartupTick(Program& program) {
       // The start menu shows once the round has been watched.
       if (program.round_watch.Watch(log, program.form2.window).empty()) return;
     }
+    if (program.online_on_start) {
+      // Straight to the network panel, where the room shows as it opens.
+      const OnlineStart start = *program.online_on_start;
+      program.online_on_start.reset();
+      program.network_panel.window.Show();
+      StartOnline(program.room_entrance, start);
+      return;
+    }
     program.form2.window.Show();
+  }
+}
+
+void StartOnline(RoomEntrance& entrance, const OnlineStart& start) {
+  const RoomTarget target{start.server, start.code};
+  switch (start.kind) {
+    case OnlineStart::Kind::kHost: entrance.HostAt(start.server, 1); break;
+    case OnlineStart::Kind::kJoin: entrance.Join(target, 1); break;
+    case OnlineStart::Kind::kWatch: entrance.Watch(target); break;
   }
 }
 

@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "toolkit/window.h"
+#include "shell/online_start.h"
+#include "shell/room_entrance.h"
 #include "shell/sound_channels.h"
 
 class Program;
@@ -22,8 +24,12 @@ bool Startup(Program& program);
 // The Unload event of the game window: the display given back and the keyboards released.
 void Shutdown(Program& program);
 
-// The Timer event of ST_Start: the start menu appears once the startup sound is over.
+// The Timer event of ST_Start: the start menu appears once the startup sound is over (or the
+// network panel, going online as the command line asked).
 void StartupTick(Program& program);
+
+// Hosts, joins or watches as the command line asked.
+void StartOnline(RoomEntrance& entrance, const OnlineStart& start);
 
 // Centres a panel on (327, 300). A half pixel (an odd width or height) is rounded towards the
 // right and bottom, the same integer division for every panel: the 309 x 45 prompt lands at

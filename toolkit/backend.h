@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "toolkit/canvas.h"
 #include "toolkit/clock.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/net_link.h"
 #include "toolkit/pads.h"
 #include "toolkit/rect.h"
 #include "toolkit/text.h"
@@ -24,6 +26,7 @@ struct InputEvent {
     Navigate,     // an arrow key or a pad's D-pad, pressed (or repeated): nav
     PadButton,    // a pad's button pressed: button, seat
     PadsChanged,  // a pad came or went: the seats changed
+    LinkActivity,  // a network link has events to poll
   };
   Type type = Type::MouseMove;
   int x = 0;          // screen pixels, for mouse events
@@ -70,6 +73,14 @@ class Backend : public Clock {
   virtual TextRasterizer& Text() = 0;
   // The folder that holds the program, with no trailing separator.
   virtual std::string ProgramFolder() const = 0;
+  // A WebSocket of binary frames to host:port at path ("/room/ABCD"), opening in the background:
+  // its events say when it opened or why it could not. Nothing, with the reason in words, where
+  // the machine cannot go online at all.
+  virtual std::unique_ptr<NetLink> OpenLink(const std::string& /*host*/, uint16_t /*port*/,
+                                            const std::string& /*path*/, std::string* error) {
+    if (error != nullptr) *error = "this edition of the game cannot go online";
+    return nullptr;
+  }
   // A fatal error: told to the player (stderr, and a message box where there is a desktop).
   virtual void ReportFatal(const std::string& message) = 0;
 };

@@ -34,6 +34,9 @@ void EventLoop::Dispatch(const InputEvent& ev) {
     case InputEvent::Type::Navigate: screen_.Navigate(ev.nav); break;
     case InputEvent::Type::PadButton: screen_.PadButtonPress(ev.button); break;
     case InputEvent::Type::PadsChanged: screen_.PadsChanged(); break;
+    case InputEvent::Type::LinkActivity:
+      if (on_link_activity) on_link_activity();
+      break;
     case InputEvent::Type::Quit: {
       Window* game = screen_.GameWindow();
       if (game != nullptr) game->Unload();

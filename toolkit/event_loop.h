@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "toolkit/backend.h"
 #include "toolkit/canvas.h"
@@ -24,6 +25,9 @@ class EventLoop {
   // Composes what changed and presents it now.
   void PresentNow();
   const Framebuffer& framebuffer() const { return fb_; }
+
+  // Run when a network link has events to poll (the game's connection polls them all).
+  std::function<void()> on_link_activity;
 
  private:
   void Dispatch(const InputEvent& ev);

@@ -21,6 +21,7 @@ class Label : public Control {
     Align align = Align::Left;
     Font font = Font::Menu;
     std::optional<Color> border;  // a thin one-pixel frame
+    int scale = 1;                // the face drawn this many times its size (a room's code)
   };
 
   Label(Window& window, Rect bounds, std::string text, Style style);

@@ -3,6 +3,7 @@
 // its settings folder. It builds the program over the web backend, with vandrel.cfg kept in the
 // browser's storage and each finished round's replay on the page's shelf, and runs it; when the
 // game ends the page shows its closing screen.
+#include <emscripten.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "apps/browser/settings_store.h"
 #include "apps/browser/touch_plan.h"
 #include "backends/web/web_backend.h"
+#include "model/server_address.h"
 #include "shell/program.h"
 #if VANDREL_WEB_TEST_HOOKS
 #include "apps/browser/test_hooks.h"
@@ -27,6 +29,22 @@ namespace {
 // keeps in the browser's storage.
 constexpr const char* kProgramFolder = "/vandrel";
 constexpr const char* kSettingsFolder = "/settings";
+
+// The page's own host and port ("example.org:8080"; the scheme's port when the address names
+// none), written into a buffer of the given size.
+EM_JS(void, vandrel_page_host, (char* out, int size), {
+  var port = location.port || (location.protocol === 'https:' ? '443' : '80');
+  var host = location.hostname;
+  if (host.indexOf(':') >= 0) host = '[' + host + ']';
+  stringToUTF8(host + ':' + port, out, size);
+});
+
+// The relay that served the page, where it has an address (not a page opened from a file).
+std::optional<ServerAddress> PageServer() {
+  char text[160] = {};
+  vandrel_page_host(text, sizeof text);
+  return ParseServerAddress(text);
+}
 
 }  // namespace
 
@@ -46,6 +64,8 @@ int main() {
   backend.SetTouchPlanner([&program] { return web::PlanTouch(program); });
   program.config_file.SetStore(&settings_store);
   program.replay_shelf = &replay_store;
+  // Online rooms go through the relay that served the page, unless a server is set.
+  program.room_entrance.default_server = PageServer();
   // A page opened from a replay link plays that round first, then offers to play; a link that
   // cannot be played is told on the page, and the game opens as without it.
   if (std::optional<web::LinkedRound> linked = web::LinkedReplay()) {

@@ -1,11 +1,15 @@
 #include "backends/headless/headless_backend.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "toolkit/baked_text.h"
 #include "backends/headless/headless_audio.h"
 #include "backends/headless/png_writer.h"
+#if VANDREL_DESKTOP_LINKS
+#include "backends/beast/beast_link.h"
+#endif
 
 namespace toolkit::headless {
 
@@ -34,6 +38,13 @@ std::optional<InputEvent> HeadlessBackend::WaitEvent(uint64_t deadline_ms) {
     events_.pop_front();
     return ev;
   }
+  {
+    std::lock_guard<std::mutex> lock(link_mutex_);
+    if (link_wake_) {
+      link_wake_ = false;
+      return InputEvent{InputEvent::Type::LinkActivity};
+    }
+  }
   // With no input scripted and nothing scheduled, a real machine would sleep for ever; a test
   // that gets here would spin instead, so it stops at once and says why.
   if (deadline_ms == kNoDeadline) {
@@ -54,6 +65,30 @@ void HeadlessBackend::Present(const Framebuffer& fb, const std::vector<Rect>&) {
 void HeadlessBackend::ReadKeyboard(KeyboardState& state) {
   ++keyboard_reads_;
   state = keys_;
+}
+
+std::unique_ptr<NetLink> HeadlessBackend::OpenLink(const std::string& host, uint16_t port,
+                                                   const std::string& path, std::string* error) {
+  if (link_opener_) return link_opener_(host, port, path, error);
+#if VANDREL_DESKTOP_LINKS
+  return beast::OpenLink(host, port, path, [this] { WakeForLinks(); });
+#else
+  return Backend::OpenLink(host, port, path, error);
+#endif
+}
+
+void HeadlessBackend::WakeForLinks() {
+  {
+    std::lock_guard<std::mutex> lock(link_mutex_);
+    link_wake_ = true;
+  }
+  link_woken_.notify_all();
+}
+
+bool HeadlessBackend::WaitForLinks(int timeout_ms) {
+  std::unique_lock<std::mutex> lock(link_mutex_);
+  return link_woken_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                              [this] { return link_wake_; });
 }
 
 AudioDevice& HeadlessBackend::Audio() { return *audio_; }

@@ -1,6 +1,9 @@
 #pragma once
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "toolkit/backend.h"
@@ -33,6 +36,9 @@ class HeadlessBackend : public Backend {
   TextRasterizer& Text() override { return *text_; }
   std::string ProgramFolder() const override { return folder_; }
   void ReportFatal(const std::string& message) override { fatal_messages_.push_back(message); }
+  // A real WebSocket client (tests against a relay on loopback), unless a test opens its own.
+  std::unique_ptr<NetLink> OpenLink(const std::string& host, uint16_t port,
+                                    const std::string& path, std::string* error) override;
 
   // Scripting.
   ManualClock& clock() { return clock_; }
@@ -68,6 +74,17 @@ class HeadlessBackend : public Backend {
   void SetKey(uint8_t code, bool down) { keys_[code] = down ? 0x80 : 0; }
   void ReleaseAllKeys() { keys_.fill(0); }
 
+  // Links: a test may open its own instead of real ones (a scripted link), which then call
+  // WakeForLinks as a real link's network thread does.
+  using LinkOpener = std::function<std::unique_ptr<NetLink>(
+      const std::string& host, uint16_t port, const std::string& path, std::string* error)>;
+  void SetLinkOpener(LinkOpener opener) { link_opener_ = std::move(opener); }
+  // Any thread: a link has events; the next WaitEvent hands the loop a LinkActivity.
+  void WakeForLinks();
+  // Blocks in real time, up to timeout_ms, until a link has woken the loop: the network is real
+  // even when the game's clock is not. True when a wake is waiting.
+  bool WaitForLinks(int timeout_ms);
+
   bool display_open() const { return display_open_; }
   int keyboard_reads() const { return keyboard_reads_; }
   int presents() const { return presents_; }
@@ -95,6 +112,10 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<HeadlessAudioDevice> audio_;
   std::unique_ptr<TextRasterizer> text_;
   std::vector<std::string> fatal_messages_;
+  LinkOpener link_opener_;
+  std::mutex link_mutex_;
+  std::condition_variable link_woken_;
+  bool link_wake_ = false;
 };
 
 }  // namespace toolkit::headless

@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "toolkit/baked_text.h"
+#if VANDREL_DESKTOP_LINKS
+#include "backends/beast/beast_link.h"
+#endif
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_keymap.h"
@@ -18,6 +21,8 @@ namespace toolkit::sdl {
 
 SdlBackend::SdlBackend() : display_(std::make_unique<SdlDisplay>()) {
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  const Uint32 link_event = SDL_RegisterEvents(1);
+  if (link_event != static_cast<Uint32>(-1)) link_event_type_ = link_event;
   if (char* base = SDL_GetBasePath()) {
     folder_ = base;
     SDL_free(base);
@@ -124,6 +129,11 @@ bool SdlBackend::NextSdlEvent(uint64_t deadline_ms, SDL_Event& e) {
 }
 
 std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
+  if (link_event_type_ != 0 && e.type == link_event_type_) {
+    InputEvent ev;
+    ev.type = InputEvent::Type::LinkActivity;
+    return ev;
+  }
   if (SdlPads::IsPadEvent(e)) return pads_.Handle(e);
   const TranslatedEvent t = events_.Translate(
       e, {[this](int wx, int wy, int* x, int* y) { display_->ToScreen(wx, wy, x, y); },
@@ -169,6 +179,22 @@ void SdlBackend::ReadKeyboard(KeyboardState& state) {
   const Uint8* keys =
       display_->IsOpen() && events_.has_focus() ? SDL_GetKeyboardState(&count) : nullptr;
   FillKeyboardState(keys, count, state.data());
+}
+
+std::unique_ptr<NetLink> SdlBackend::OpenLink(const std::string& host, uint16_t port,
+                                              const std::string& path, std::string* error) {
+#if VANDREL_DESKTOP_LINKS
+  if (link_event_type_ == 0) return Backend::OpenLink(host, port, path, error);
+  const Uint32 type = link_event_type_;
+  // SDL_PushEvent may be called from any thread.
+  return beast::OpenLink(host, port, path, [type] {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  });
+#else
+  return Backend::OpenLink(host, port, path, error);
+#endif
 }
 
 AudioDevice& SdlBackend::Audio() { return *audio_; }

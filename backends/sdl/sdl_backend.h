@@ -33,6 +33,9 @@ class SdlBackend : public Backend {
   TextRasterizer& Text() override;
   std::string ProgramFolder() const override { return folder_; }
   void ReportFatal(const std::string& message) override;
+  // The desktop's WebSocket client; its network thread wakes the loop with an SDL user event.
+  std::unique_ptr<NetLink> OpenLink(const std::string& host, uint16_t port,
+                                    const std::string& path, std::string* error) override;
 
  private:
   // Microseconds since the backend started; the game's clock is this in whole milliseconds.
@@ -49,6 +52,8 @@ class SdlBackend : public Backend {
   std::string folder_;
   EventTranslator events_;
   SdlPads pads_;
+  // The SDL event type that says a link has events; 0 when SDL had none to give.
+  uint32_t link_event_type_ = 0;
 };
 
 }  // namespace toolkit::sdl

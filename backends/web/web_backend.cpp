@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backends/web/web_glue.h"
+#include "backends/web/web_link.h"
 #include "toolkit/baked_text.h"
 
 namespace toolkit::web {
@@ -50,6 +51,12 @@ void WebBackend::ReadKeyboard(KeyboardState& state) {
   } else {
     state.fill(0);
   }
+}
+
+std::unique_ptr<NetLink> WebBackend::OpenLink(const std::string& host, uint16_t port,
+                                              const std::string& path, std::string* error) {
+  return OpenWebLink(host, port, path, [this] { input_.Push({InputEvent::Type::LinkActivity}); },
+                     error);
 }
 
 void WebBackend::ReportFatal(const std::string& message) {

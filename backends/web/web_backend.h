@@ -37,6 +37,9 @@ class WebBackend : public Backend {
   TextRasterizer& Text() override { return *text_; }
   std::string ProgramFolder() const override { return folder_; }
   void ReportFatal(const std::string& message) override;
+  // The browser's WebSocket; its events wake the waiting game like input does.
+  std::unique_ptr<NetLink> OpenLink(const std::string& host, uint16_t port,
+                                    const std::string& path, std::string* error) override;
 
   // The page's clock, for the test build's page to move when it is manual.
   WebClock& clock() { return clock_; }

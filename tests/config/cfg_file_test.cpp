@@ -282,6 +282,99 @@ TEST_F(CfgFileTest, SavingComputerRidersChangesOnlyTheirByte) {
   EXPECT_EQ(errors_.str(), "");
 }
 
+// Record 4 as a file may hold it: its length byte, then that many characters.
+std::vector<uint8_t> WithServerRecord(std::vector<uint8_t> bytes, const std::string& text,
+                                      int length = -1) {
+  const std::size_t at = CfgFileMod::RecordOffset(CfgFileMod::kServerRecord);
+  if (bytes.size() < at + 1 + text.size()) bytes.resize(at + 1 + text.size(), 0);
+  bytes[at] = static_cast<uint8_t>(length < 0 ? text.size() : length);
+  std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 1));
+  return bytes;
+}
+
+// The server's address loads from record 4; a record that is no HOST:PORT takes none, with one
+// line that says why, and the file is left as it was.
+TEST_F(CfgFileTest, TheServerAddressLoadsFromRecordFour) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* address;  // as loaded
+    const char* line;     // a piece of the one line said; empty: nothing said
+  };
+  std::vector<uint8_t> cut = WithServerRecord(DefaultImage(), "relay.example.org:7405");
+  cut.resize(CfgFileMod::RecordOffset(4) + 5);
+  const std::vector<Case> cases = {
+      {"none, as a fresh file has it", DefaultImage(), "", ""},
+      {"a name", WithServerRecord(DefaultImage(), "relay.example.org:7405"),
+       "relay.example.org:7405", ""},
+      {"IPv4", WithServerRecord(DefaultImage(), "10.1.2.3:80"), "10.1.2.3:80", ""},
+      {"IPv6", WithServerRecord(DefaultImage(), "[::1]:7405"), "[::1]:7405", ""},
+      {"ends before the record", std::vector<uint8_t>(300, 0), "", ""},
+      {"no port", WithServerRecord(DefaultImage(), "relay.example.org"), "",
+       "ServerAddress 'relay.example.org' is no HOST:PORT ('relay.example.org' has no port"},
+      {"port zero", WithServerRecord(DefaultImage(), "a:0"), "",
+       "ServerAddress 'a:0' is no HOST:PORT (the port 0 is not 1 to 65535); using none"},
+      {"not text", WithServerRecord(DefaultImage(), std::string("a\x01:1")), "",
+       "ServerAddress (not text) is no HOST:PORT"},
+      {"too long", WithServerRecord(DefaultImage(), "a:1", 127), "",
+       "ServerAddress is 127 characters long, more than 126; using none"},
+      {"cut by the end", cut, "", "ServerAddress is cut off by the file's end; using none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(File(), c.bytes);
+    std::ostringstream errors;
+    GameSettings settings = CustomSettings();
+    settings.ServerAddress = "left.over:1";
+    ConfigFile(File(), errors).LoadConfig(settings);
+    EXPECT_EQ(settings.ServerAddress, c.address);
+    if (std::string(c.line).empty()) {
+      EXPECT_EQ(errors.str().find("ServerAddress"), std::string::npos) << errors.str();
+    } else {
+      EXPECT_NE(errors.str().find(c.line), std::string::npos) << errors.str();
+      // One line for the address (a file cut inside it also misses the keys, said apart).
+      const std::string text = errors.str();
+      EXPECT_EQ(text.find("ServerAddress"), text.rfind("ServerAddress")) << text;
+    }
+    EXPECT_EQ(ReadBytes(File()), c.bytes);
+  }
+}
+
+// Saving the address writes its length and characters and nothing else; it loads back as saved.
+// None in a file without record 4 leaves that file as short as it was, and a fresh file (which
+// has none) is the same as ever, byte for byte.
+TEST_F(CfgFileTest, TheServerAddressRoundTripsThroughItsRecordAlone) {
+  const std::size_t at = CfgFileMod::RecordOffset(CfgFileMod::kServerRecord);
+  for (const std::string address : {"relay.example.org:7405", "[fe80::1]:9", "", "h:1"}) {
+    SCOPED_TRACE(address);
+    WriteBytes(File(), PatternImage());
+    GameSettings settings = CustomSettings();
+    settings.ServerAddress = address;
+    ASSERT_TRUE(Config().SaveServerAddress(settings));
+    std::vector<uint8_t> expected_bytes = PatternImage();
+    expected_bytes[at] = static_cast<uint8_t>(address.size());
+    std::copy(address.begin(), address.end(), expected_bytes.begin() + at + 1);
+    EXPECT_EQ(ChangedBytes(PatternImage(), ReadBytes(File())),
+              ChangedBytes(PatternImage(), expected_bytes));
+    GameSettings loaded;
+    std::ostringstream errors;
+    ConfigFile(File(), errors).LoadConfig(loaded);
+    EXPECT_EQ(loaded.ServerAddress, address);
+  }
+
+  const std::vector<uint8_t> short_file(300, 7);
+  WriteBytes(File(), short_file);
+  EXPECT_TRUE(Config().SaveServerAddress(GameSettings{}));
+  EXPECT_EQ(ReadBytes(File()), short_file);
+
+  fs::remove(File());
+  GameSettings fresh;
+  ASSERT_TRUE(Config().LoadConfig(fresh));
+  EXPECT_EQ(ReadBytes(File()), DefaultImage());
+  EXPECT_EQ(fresh.ServerAddress, "");
+  EXPECT_EQ(errors_.str(), "");
+}
+
 // Two programs on one file (two windows, or two pages of the browser edition): each save writes
 // the values its own program changed, and what the other saved in between stands.
 TEST_F(CfgFileTest, TwoProgramsOnOneFileKeepEachOthersSaves) {

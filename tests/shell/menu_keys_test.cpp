@@ -345,13 +345,14 @@ TEST(MenuKeys, EnterAndPadAWithNothingHighlightedDoNothing) {
   EXPECT_EQ(Plays(h), 0);
 }
 
-TEST(MenuKeys, EnterOnTheNetworkItemOnlyPlaysItsSound) {
+TEST(MenuKeys, EnterOnTheNetworkItemOpensTheNetworkPanelWithItsSound) {
   StartedProgram h;
   OpenByKeys(h, 4);
   h.KeyTo(h.form4().items, Form4::kNetworkItem);
   h.audio().ClearLog();
   h.KeyPress(kEnter);
-  EXPECT_TRUE(h.form4().window.Visible());
+  EXPECT_TRUE(h.program.network_panel.window.Visible());
+  EXPECT_FALSE(h.form4().window.Visible());
   EXPECT_EQ(Plays(h), 1);
   EXPECT_EQ(h.audio().PlayCount(sounds::kConfig, StartedProgram::PanelChannel(4)), 1);
 }

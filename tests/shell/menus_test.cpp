@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Menus, KeyNavigation,
                                                                              : "ByPadA");
                          });
 
-TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
+TEST(Menus, NetworkOptionsOpensTheNetworkPanelAndTouchesNothingElse) {
   StartedProgram h;
   h.ClickItem(h.form2().items, Form2::kOptionsItem);
   h.PointAt(h.form4().items, Form4::kNetworkItem);
@@ -160,8 +160,9 @@ TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
 
   h.ClickItem(h.form4().items, Form4::kNetworkItem);
 
-  EXPECT_TRUE(h.form4().window.Visible());
-  EXPECT_EQ(h.program.screen.Focus(), &h.form4().window);
+  EXPECT_TRUE(h.program.network_panel.window.Visible());
+  EXPECT_FALSE(h.form4().window.Visible());
+  EXPECT_EQ(h.program.screen.Focus(), &h.program.network_panel.window);
   int plays = 0;
   for (const auto& event : h.audio().log())
     plays += event.op == toolkit::headless::AudioEvent::Op::kPlay ? 1 : 0;
@@ -169,6 +170,8 @@ TEST(Menus, NetworkOptionsOnlyPlaysItsSound) {
   EXPECT_EQ(h.audio().PlayCount(sounds::kConfig, StartedProgram::PanelChannel(4)), 1);
   EXPECT_EQ(h.program.settings, settings);
   EXPECT_EQ(h.program.round.GameMode, 0);
+  // Nothing goes online until the player asks.
+  EXPECT_FALSE(h.program.online_connection.Active());
 }
 
 TEST(Menus, EscAtThePromptReturnsToTheStartMenuAndAGameCanBeChosenAgain) {

@@ -36,7 +36,7 @@ uint64_t StartupSoundMs() {
 
 std::vector<toolkit::Window*> Panels(Program& p) {
   return {&p.form2.window, &p.form3.window, &p.form4.window, &p.form5.window,
-          &p.form6.window, &p.form7.window, &p.form8.window};
+          &p.form6.window, &p.form7.window, &p.form8.window, &p.network_panel.window};
 }
 
 // A backend that notes what the program looks like at the moment the display is set up.
@@ -81,7 +81,7 @@ TEST(Startup, RunsItsStepsInOrder) {
   ASSERT_TRUE(program.Start());
 
   // Every panel existed, hidden, before the display was set up; nothing else had happened yet.
-  EXPECT_EQ(backend.at_setup, std::vector<std::string>{"panels 9"});
+  EXPECT_EQ(backend.at_setup, std::vector<std::string>{"panels 10"});
 
   EXPECT_TRUE(backend.display_open());
   EXPECT_TRUE(program.keyboards.Acquired(1));
@@ -110,6 +110,9 @@ TEST(Startup, CentresEveryPanelOnTheArena) {
     } else if (w == &h.program.form8.window) {
       // One row taller than the others for the computer riders.
       EXPECT_EQ(w->Bounds(), (toolkit::Rect{171, 167, 312, 266}));
+    } else if (w == &h.program.network_panel.window) {
+      // Its code and news below the four items.
+      EXPECT_EQ(w->Bounds(), (toolkit::Rect{171, 150, 312, 300}));
     } else {
       EXPECT_EQ(w->Bounds(), (toolkit::Rect{171, 199, 312, 202}));
     }
@@ -123,7 +126,8 @@ TEST(Startup, BuildingTheProgramMakesTheWindowsInOrderAndTouchesNoDisk) {
   HeadlessProgram h;
   EXPECT_EQ(h.program.screen.GameWindow(), &h.program.form1.window);
   const std::span<toolkit::Window* const> panels = h.program.screen.panels();
-  // The numbered panels, then the mark of a round watched again, then the room's board.
+  // The numbered panels and the network panel, then the mark of a round watched again, then the
+  // room's board.
   std::vector<toolkit::Window*> made = Panels(h.program);
   made.push_back(&h.program.replay_mark.window);
   made.push_back(&h.program.room_board.window);
