@@ -320,6 +320,7 @@ void OnlineRound::Rollback() {
   }
   history_->RestepTo(now);
   stats_.rollback_us.push_back(WorkNowUs() - start_us);
+  stats_.rollback_at_ms.push_back(now_ms_);
   // A rider riding again has no step out; one out before the step gone back to kept its own.
   for (int p = 1; p <= 4; ++p)
     if (round.PlayerOf(p).Alive) out_at_[p - 1] = kNoStep;

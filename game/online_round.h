@@ -112,6 +112,7 @@ class OnlineRound {
   struct Stats {
     std::vector<uint32_t> rollback_depths;  // steps taken back each time
     std::vector<uint64_t> rollback_us;      // time of each going back and riding forward
+    std::vector<uint64_t> rollback_at_ms;   // when each was, on this machine's clock
     uint64_t rollbacks = 0;
     uint64_t waits = 0;                     // Advances that held a due step back
   };
