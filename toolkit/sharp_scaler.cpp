@@ -20,6 +20,12 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
   return 0xFF000000u | rb | g;
 }
 
+// How bright a pixel is: its three channels summed, whatever their order.
+inline uint32_t Brightness(uint32_t p) { return (p & 0xFFu) + ((p >> 8) & 0xFFu) + ((p >> 16) & 0xFFu); }
+
+// The brighter of a and b; a when they are equal.
+inline uint32_t Brighter(uint32_t a, uint32_t b) { return Brightness(b) > Brightness(a) ? b : a; }
+
 // Floor division for positions left of or above the picture.
 int FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
@@ -43,8 +49,18 @@ void SharpScaler::Fit(int window_w, int window_h) {
   w = std::min(w, window_w);
   h = std::min(h, window_h);
   picture_ = {(window_w - w) / 2, (window_h - h) / 2, w, h};
-  BuildAxis(kSrcW, w, x_taps_, x_spans_);
-  BuildAxis(kSrcH, h, y_taps_, y_spans_);
+  shrink_x_ = w > 0 && w < kSrcW;
+  shrink_y_ = h > 0 && h < kSrcH;
+  if (shrink_x_) {
+    BuildShrinkingAxis(kSrcW, w, x_taps_, x_spans_);
+  } else {
+    BuildAxis(kSrcW, w, x_taps_, x_spans_);
+  }
+  if (shrink_y_) {
+    BuildShrinkingAxis(kSrcH, h, y_taps_, y_spans_);
+  } else {
+    BuildAxis(kSrcH, h, y_taps_, y_spans_);
+  }
   row_a_.assign(w, 0);
   row_b_.assign(w, 0);
 }
@@ -93,6 +109,20 @@ void SharpScaler::BuildAxis(int src_len, int dst_len, std::vector<Tap>& taps,
   }
 }
 
+void SharpScaler::BuildShrinkingAxis(int src_len, int dst_len, std::vector<Tap>& taps,
+                                     std::vector<Span>& spans) {
+  taps.assign(dst_len, Tap{0, 0, 0});
+  spans.assign(src_len, Span{0, 0});
+  // Output pixel i covers the source pixels from i * src / dst up to (i + 1) * src / dst: runs
+  // of one or more that together take every source pixel once.
+  for (int i = 0; i < dst_len; ++i) {
+    const int begin = static_cast<int>(static_cast<int64_t>(i) * src_len / dst_len);
+    const int end = static_cast<int>(static_cast<int64_t>(i + 1) * src_len / dst_len);
+    taps[i] = Tap{static_cast<int16_t>(begin), static_cast<int16_t>(end), 0};
+    for (int s = begin; s < end; ++s) spans[s] = Span{i, i + 1};
+  }
+}
+
 Rect SharpScaler::Cover(const Rect& screen_rect) const {
   const Rect r = screen_rect.Intersect(Framebuffer::kBounds);
   if (r.Empty() || picture_.Empty()) return {picture_.x, picture_.y, 0, 0};
@@ -109,6 +139,14 @@ void SharpScaler::ScaleRow(const uint32_t* src_row, int out_x, int out_w, uint32
     return;
   }
   const Tap* tap = &x_taps_[out_x];
+  if (shrink_x_) {
+    for (int i = 0; i < out_w; ++i, ++tap) {
+      uint32_t best = src_row[tap->first];
+      for (int s = tap->first + 1; s < tap->second; ++s) best = Brighter(best, src_row[s]);
+      dst[i] = best;
+    }
+    return;
+  }
   for (int i = 0; i < out_w; ++i, ++tap) {
     const uint32_t a = src_row[tap->first];
     dst[i] = tap->weight == 0 ? a : Mix(a, src_row[tap->second], tap->weight);
@@ -120,6 +158,10 @@ void SharpScaler::Scale(const uint32_t* screen, const Rect& out, uint32_t* dst,
   const Rect r = out.Intersect(picture_);
   if (r.Empty()) return;
   dst += (r.y - out.y) * dst_pitch + (r.x - out.x);
+  if (shrink_y_) {
+    ShrinkRows(screen, r, dst, dst_pitch);
+    return;
+  }
   const int ox = r.x - picture_.x;
   const int oy = r.y - picture_.y;
   // The scaled source rows last made, so that the rows of one game pixel are scaled once.
@@ -144,6 +186,20 @@ void SharpScaler::Scale(const uint32_t* screen, const Rect& out, uint32_t* dst,
       row_b_src = tap.second;
     }
     for (int x = 0; x < r.w; ++x) dst[x] = Mix(row_a_[x], row_b_[x], tap.weight);
+  }
+}
+
+void SharpScaler::ShrinkRows(const uint32_t* screen, const Rect& r, uint32_t* dst,
+                             int dst_pitch) const {
+  const int ox = r.x - picture_.x;
+  const int oy = r.y - picture_.y;
+  for (int y = 0; y < r.h; ++y, dst += dst_pitch) {
+    const Tap& tap = y_taps_[oy + y];
+    ScaleRow(screen + tap.first * kSrcW, ox, r.w, dst);
+    for (int s = tap.first + 1; s < tap.second; ++s) {
+      ScaleRow(screen + s * kSrcW, ox, r.w, row_a_.data());
+      for (int x = 0; x < r.w; ++x) dst[x] = Brighter(dst[x], row_a_[x]);
+    }
   }
 }
 

@@ -11,7 +11,11 @@ namespace toolkit {
 // fit) and then smoothed down to the exact size ("sharp bilinear"): every game pixel keeps a
 // solid core of the same width, so a one-pixel trail looks even at 1.8 x, and only the seams
 // between pixels are blended. A window that holds an exact whole factor gets plain square
-// blocks; a smaller window shrinks with plain linear blending, so no row of trail is dropped.
+// blocks. Shrinking, each window pixel shows the brightest of the screen pixels it covers (the
+// sum of the three channels, the first of equals): a one-pixel trail on the black arena stays
+// on screen in its own colour in every row and column it crosses, where blending would dim it
+// and sampling would drop it. Every rule reads the channels alike, so the screen may be given in
+// any byte order (the browser's canvas wants RGBA).
 class SharpScaler {
  public:
   // The picture as large as the window allows, centred, with black bars on the other sides.
@@ -40,10 +44,15 @@ class SharpScaler {
     int begin = 0;
     int end = 0;  // one past
   };
+  // Shrinking, a tap is the run of source pixels [first, second) that one output pixel covers.
   static void BuildAxis(int src_len, int dst_len, std::vector<Tap>& taps, std::vector<Span>& spans);
+  static void BuildShrinkingAxis(int src_len, int dst_len, std::vector<Tap>& taps,
+                                 std::vector<Span>& spans);
   void ScaleRow(const uint32_t* src_row, int out_x, int out_w, uint32_t* dst) const;
+  void ShrinkRows(const uint32_t* screen, const Rect& r, uint32_t* dst, int dst_pitch) const;
 
   Rect picture_;
+  bool shrink_x_ = false, shrink_y_ = false;
   std::vector<Tap> x_taps_, y_taps_;
   std::vector<Span> x_spans_, y_spans_;
   mutable std::vector<uint32_t> row_a_, row_b_;

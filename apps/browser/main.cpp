@@ -13,6 +13,7 @@
 #include "apps/browser/page_glue.h"
 #include "apps/browser/replay_store.h"
 #include "apps/browser/settings_store.h"
+#include "apps/browser/touch_plan.h"
 #include "backends/web/web_backend.h"
 #include "shell/program.h"
 #if VANDREL_WEB_TEST_HOOKS
@@ -42,6 +43,7 @@ int main() {
   web::SettingsStore settings_store;
   web::ReplayStore replay_store;
   Program program(backend);
+  backend.SetTouchPlanner([&program] { return web::PlanTouch(program); });
   program.config_file.SetStore(&settings_store);
   program.replay_shelf = &replay_store;
   // A page opened from a replay link plays that round first, then offers to play; a link that

@@ -1,7 +1,8 @@
-// The page around the game: the still title screen until the first click or key (browsers start
-// no sound before one), full screen, the closing screen after "Terminate Game", "Copy replay
-// link" once a round has been played, and plain words where the browser lacks what the game
-// needs, will not keep its settings or replays, or a link's replay cannot be played.
+// The page around the game: the still title screen until the first click, tap or key (browsers
+// start no sound before one), full screen, the back button on touch screens, the closing screen
+// after "Terminate Game", "Copy replay link" once a round has been played, plain words where the
+// browser lacks what the game needs, will not keep its settings or replays, or a link's replay
+// cannot be played, and the worker that keeps the site for playing offline (sw.js).
 'use strict';
 
 const page = {
@@ -19,7 +20,23 @@ const page = {
   replayLink: null,
   ready: false,
   started: false,
+  // A newer build of the site waits to take over: this lets it (and loads the page again).
+  update: null,
+  swapping: false,
 };
+
+// Touch screens get the back button, the zones' outlines and the word to turn a phone upright.
+function markTouch() {
+  document.documentElement.classList.add('touch');
+}
+if (navigator.maxTouchPoints > 0) markTouch();
+window.addEventListener('touchstart', markTouch, {once: true, passive: true});
+// The back button is Esc to the game (which listens for its click); the keys stay the game's, so
+// Space or Enter never press it again.
+document.getElementById('back').addEventListener('click', (e) => {
+  e.currentTarget.blur();
+  document.getElementById('screen').focus();
+});
 
 function showProblem(text) {
   page.start.hidden = true;
@@ -43,7 +60,11 @@ window.addEventListener('keydown', (e) => {
     enterFullScreen();
   }
 });
-document.getElementById('again').addEventListener('click', () => location.reload());
+document.getElementById('again').addEventListener('click', () => {
+  // A newer build kept meanwhile takes over with the new game.
+  if (page.update) page.update();
+  else location.reload();
+});
 
 // The page's own address with the replay as its fragment.
 function linkTo(fragment) {
@@ -94,7 +115,7 @@ var Module = {
   printErr: (text) => console.warn(text),
   onRuntimeInitialized() {
     page.ready = true;
-    page.prompt.textContent = 'Click or press a key to play';
+    page.prompt.textContent = navigator.maxTouchPoints > 0 ? 'Tap, click or press a key to play' : 'Click or press a key to play';
   },
   vandrelPage: {
     closed() {
@@ -131,6 +152,43 @@ window.addEventListener('keydown', (e) => {
     startGame();
   }
 });
+
+// The whole site is kept by the worker, as one build: after one visit the game opens with no
+// network. A newer build is kept beside it as a whole and takes over only where no game runs: at
+// once on the title screen, else with "Play again".
+function keepSite() {
+  if (!('serviceWorker' in navigator)) return;
+  let reloading = false;
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (reloading || !page.swapping) return;
+    reloading = true;
+    location.reload();
+  });
+  const offer = (registration) => {
+    const waiting = registration.waiting;
+    if (!waiting || !navigator.serviceWorker.controller) return;
+    page.update = () => {
+      page.swapping = true;
+      waiting.postMessage('take-over');
+    };
+    if (!page.started) page.update();
+  };
+  navigator.serviceWorker.register('sw.js').then((registration) => {
+    offer(registration);
+    registration.addEventListener('updatefound', () => {
+      const installing = registration.installing;
+      if (!installing) return;
+      installing.addEventListener('statechange', () => {
+        if (installing.state === 'installed') offer(registration);
+      });
+    });
+  }).catch((e) => console.warn('the site will not be kept for playing offline (' + e.message + ')'));
+}
+// A few seconds after the page is loaded: keeping the site fetches every file again, which must
+// not slow the game's own start.
+const kKeepSiteAfterMs = 3000;
+if (document.readyState === 'complete') setTimeout(keepSite, kKeepSiteAfterMs);
+else window.addEventListener('load', () => setTimeout(keepSite, kKeepSiteAfterMs));
 
 if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
   showProblem('This game needs WebAssembly, which this browser does not offer or has turned off.');

@@ -74,4 +74,19 @@ void ArmRoundProbe(Program& program) {
   ArmRound(program);
 }
 
+void ArmKeyProbe(Program& program) {
+  program.form1.ST_Start.SetEnabled(false);
+  program.settings.SpeedInterval = kSpeedMs;
+  program.round.PlayerCount = 1;
+  program.round.KeyboardRiders = 1;
+  program.round.GameMode = SinglePlayer;
+  toolkit::Timer& runner = program.form1.Runner;
+  auto step = runner.on_tick;
+  runner.on_tick = [&program, &runner, step] {
+    step();
+    if (!runner.Enabled()) ArmRound(program);
+  };
+  ArmRound(program);
+}
+
 }  // namespace web

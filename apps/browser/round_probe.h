@@ -10,4 +10,9 @@ namespace web {
 // clock. The figures go to the console and to Module.vandrelTest.probeResult.
 void ArmRoundProbe(Program& program);
 
+// The keys' probe (?probe=keys): instead of the start menu, rounds of one rider at the keys at
+// SpeedInterval 5, each started again as soon as it ends, for a benchmark to time its key presses
+// to their turns on the canvas.
+void ArmKeyProbe(Program& program);
+
 }  // namespace web

@@ -18,6 +18,14 @@ EMSCRIPTEN_KEEPALIVE void vandrel_test_read_keys(Program* program, uint8_t* keys
   std::memcpy(keys, state.data(), state.size());
 }
 
+EMSCRIPTEN_KEEPALIVE const uint8_t* vandrel_test_screen(toolkit::web::WebBackend* backend) {
+  return backend->display().Screen();
+}
+
+EMSCRIPTEN_KEEPALIVE int vandrel_test_direction(Program* program, int player) {
+  return program->round.PlayerOf(player).Direction;
+}
+
 EMSCRIPTEN_KEEPALIVE double vandrel_test_clock_now(toolkit::web::WebBackend* backend) {
   return static_cast<double>(backend->clock().NowMs());
 }
@@ -51,7 +59,14 @@ void NoteLinkedReplay(const std::vector<uint8_t>& file) {
 
 void AttachTestHooks(Program& program, toolkit::web::WebBackend& backend) {
   vandrel_test_attach(&program, &backend);
-  if (vandrel_test_probe_requested()) ArmRoundProbe(program);
+  switch (vandrel_test_probe_requested()) {
+    case 1:
+      ArmRoundProbe(program);
+      break;
+    case 2:
+      ArmKeyProbe(program);
+      break;
+  }
 }
 
 }  // namespace web

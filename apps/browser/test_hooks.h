@@ -14,7 +14,7 @@ namespace web {
 // manual, which only the tests move).
 toolkit::web::WebClock::Mode StartTestHooks();
 // Once the program has started: lets the tests read the game's keys and move its manual clock,
-// and arms the timing probe when the page asks for it (?probe).
+// and arms the timing probe when the page asks for it (?probe, ?probe=keys).
 void AttachTestHooks(Program& program, toolkit::web::WebBackend& backend);
 // The replay the page's link held, read and found playable, for the tests to compare.
 void NoteLinkedReplay(const std::vector<uint8_t>& file);

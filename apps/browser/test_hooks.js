@@ -7,7 +7,14 @@
 //                                    the click, main began and the first frame was drawn
 //   frames                           how many times the canvas was drawn
 //   flushCanvas()                    draws what the game presented last, at once
+//   screen()                         the 800 x 600 screen as last presented (RGBA bytes), which
+//                                    the canvas shows scaled to its size
+//   direction(player)                the Direction of player 1 to 4 (1 right, 2 down, 3 left, 4 up)
 //   plays                            the last 32 sounds started: {channel, frames, loop}
+//   audioState(), suspendAudio()     the sound's AudioContext's state ('running', 'suspended'),
+//                                    and putting it to sleep as a browser does without a gesture
+//   soundDelays                      for the last 64 sounds started, ms from the play call to
+//                                    the first sample's output (measured when it comes)
 //   stored                           how many saves of the settings reached the storage
 //   keys()                           the 256 key states as the game reads them
 //   clockNow(), waiting(), advanceTo(ms)
@@ -24,7 +31,8 @@
 // Functions the C++ side calls (test_hooks.cpp, round_probe.cpp):
 //   vandrel_test_started()           first thing in main: 1 when the page asks for the manual
 //                                    clock (?manualclock)
-//   vandrel_test_probe_requested()   once the program has started: 1 for the probe (?probe)
+//   vandrel_test_probe_requested()   once the program has started: 1 for the round's timing
+//                                    probe (?probe), 2 for the keys' probe (?probe=keys)
 //   vandrel_test_attach(program, backend)
 //                                    once the program has started: hands over the two objects,
 //                                    which keys() and the clock's functions pass to the
@@ -39,6 +47,23 @@ mergeInto(LibraryManager.library, {
   $vandrelTest__postset: 'vandrelTest.watch();',
   $vandrelTest: {
     params: null,
+    // When the context's output reaches the moment a source started at (its first sample out), in
+    // page time: looked at every few ms, for up to 2 s after the play call.
+    timeFirstSample: function (called, at) {
+      const context = vandrelAudio.context;
+      const look = () => {
+        const now = context.getOutputTimestamp();
+        if (context.state === 'running' && now.contextTime >= at && now.performanceTime > 0) {
+          const first = now.performanceTime - (now.contextTime - at) * 1000;
+          const delays = Module.vandrelTest.soundDelays;
+          delays.push(Math.max(0, first - called));
+          if (delays.length > 64) delays.shift();
+        } else if (performance.now() - called < 2000) {
+          setTimeout(look, 2);
+        }
+      };
+      look();
+    },
     // Looks on as the page draws, sounds and stores: each of the glue's own steps is wrapped.
     watch: function () {
       vandrelTest.params = new URLSearchParams(location.search);
@@ -48,6 +73,9 @@ mergeInto(LibraryManager.library, {
         stored: 0,
         replaysStored: 0,
         flushCanvas: () => vandrelCanvas.flush(),
+        audioState: () => vandrelAudio.context && vandrelAudio.context.state,
+        suspendAudio: () => vandrelAudio.context.suspend(),
+        soundDelays: [],
       };
       addOnPostRun(() => {
         test.readyMs = performance.now();
@@ -63,7 +91,9 @@ mergeInto(LibraryManager.library, {
       };
       const play = vandrelAudio.play;
       vandrelAudio.play = function (channel, id, looping) {
+        const called = performance.now();
         play(channel, id, looping);
+        vandrelTest.timeFirstSample(called, vandrelAudio.context.currentTime);
         test.plays = test.plays.slice(-31);
         test.plays.push({channel: channel, frames: vandrelAudio.buffers[id].length, loop: looping});
       };
@@ -91,7 +121,8 @@ mergeInto(LibraryManager.library, {
 
   vandrel_test_probe_requested__deps: ['$vandrelTest'],
   vandrel_test_probe_requested: function () {
-    return vandrelTest.params.has('probe') ? 1 : 0;
+    if (!vandrelTest.params.has('probe')) return 0;
+    return vandrelTest.params.get('probe') === 'keys' ? 2 : 1;
   },
 
   vandrel_test_attach__deps: ['$vandrelTest', 'malloc', 'free'],
@@ -105,6 +136,8 @@ mergeInto(LibraryManager.library, {
       stackRestore(top);
       return held;
     };
+    test.screen = () => HEAPU8.slice(_vandrel_test_screen(backend), _vandrel_test_screen(backend) + 800 * 600 * 4);
+    test.direction = (player) => _vandrel_test_direction(program, player);
     test.clockNow = () => _vandrel_test_clock_now(backend);
     test.waiting = () => !!_vandrel_test_waiting(backend);
     test.advanceTo = (ms) => _vandrel_test_advance_to(backend, ms);

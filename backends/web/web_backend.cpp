@@ -19,10 +19,12 @@ bool WebBackend::SetupDisplay(std::string* error) {
   if (!display_.Open(error)) return false;
   input_.Start();
   pads_.Start();
+  touch_.Start();
   return true;
 }
 
 void WebBackend::RestoreDisplay() {
+  touch_.Stop();
   pads_.Stop();
   input_.Stop();
   display_.Close();
@@ -38,11 +40,13 @@ std::optional<InputEvent> WebBackend::WaitEvent(uint64_t deadline_ms) {
 
 void WebBackend::Present(const Framebuffer& fb, const std::vector<Rect>& changed) {
   display_.Present(fb, changed);
+  touch_.Refresh();
 }
 
 void WebBackend::ReadKeyboard(KeyboardState& state) {
   if (display_.IsOpen()) {
     state = input_.keys();
+    touch_.AddHeld(state);
   } else {
     state.fill(0);
   }

@@ -8,12 +8,13 @@
 #include "backends/web/web_display.h"
 #include "backends/web/web_input.h"
 #include "backends/web/web_pads.h"
+#include "backends/web/web_touch.h"
 
 namespace toolkit::web {
 
-// The browser as the game's machine: the page's clock, its canvas, keyboard, mouse and pads, Web
-// Audio and the page's file system. Waiting gives the thread back to the browser (the build
-// unwinds the game's stack for it), so the page stays alive between events and due timers.
+// The browser as the game's machine: the page's clock, its canvas, keyboard, mouse, fingers and
+// pads, Web Audio and the page's file system. Waiting gives the thread back to the browser (the
+// build unwinds the game's stack for it), so the page stays alive between events and due timers.
 class WebBackend : public Backend {
  public:
   // folder: the program folder in the page's file system (the sounds lie there).
@@ -39,6 +40,9 @@ class WebBackend : public Backend {
 
   // The page's clock, for the test build's page to move when it is manual.
   WebClock& clock() { return clock_; }
+  const WebDisplay& display() const { return display_; }
+  // What a touch does is the program's to say.
+  void SetTouchPlanner(TouchPlanner planner) { touch_.SetPlanner(std::move(planner)); }
 
  private:
   std::string folder_;
@@ -46,6 +50,7 @@ class WebBackend : public Backend {
   WebDisplay display_;
   WebInput input_;
   WebPads pads_{input_};
+  WebTouch touch_{input_};
   WebAudioDevice audio_;
   std::unique_ptr<TextRasterizer> text_;
 };

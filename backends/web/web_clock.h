@@ -17,7 +17,9 @@ class WebClock : public Clock {
   uint64_t NowMs() const override;
   Mode mode() const { return mode_; }
 
-  // Gives the thread back to the browser until deadline_ms or until input wakes it (Wake).
+  // Gives the thread back to the browser until deadline_ms or until input wakes it (Wake); a
+  // deadline within a frame is met at the next display refresh, where every step then due is
+  // taken in order, so the game wakes once a refresh rather than once a step.
   // Manual: returns at once with the clock moved towards the deadline when the target allows.
   void WaitUntil(uint64_t deadline_ms);
   // Time that passes without the browser being asked (a blocking pause): real, a sleep in which

@@ -2,7 +2,6 @@
 
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "backends/web/web_glue.h"
@@ -14,14 +13,14 @@ bool WebDisplay::Open(std::string* error) {
     if (error != nullptr) *error = "the page has no canvas to draw on";
     return false;
   }
-  emscripten_set_canvas_element_size(kCanvas, Framebuffer::kWidth, Framebuffer::kHeight);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false,
-                                 [](int type, const EmscriptenUiEvent* e, void* self) -> EM_BOOL {
-                                   return Refit(type, e, self);
+                                 [](int, const EmscriptenUiEvent*, void* self) -> EM_BOOL {
+                                   static_cast<WebDisplay*>(self)->Refit();
+                                   return false;
                                  });
-  Refit(0, nullptr, this);
   open_ = true;
   first_frame_ = true;
+  Refit();
   return true;
 }
 
@@ -32,41 +31,51 @@ void WebDisplay::Close() {
   open_ = false;
 }
 
-bool WebDisplay::Refit(int, const void*, void*) {
+void WebDisplay::Refit() {
   double css_w = 0;
   double css_h = 0;
   emscripten_get_element_css_size("#stage", &css_w, &css_h);
   const double ratio = vandrel_device_pixel_ratio();
-  // In device pixels, so that "whole" means whole on the real screen.
-  const double fit =
-      std::min(css_w * ratio / Framebuffer::kWidth, css_h * ratio / Framebuffer::kHeight);
-  const double scale = fit >= 1 ? std::floor(fit) : fit;
-  if (scale <= 0) return false;
-  emscripten_set_element_css_size(kCanvas, Framebuffer::kWidth * scale / ratio,
-                                  Framebuffer::kHeight * scale / ratio);
-  return false;
+  // In the screen's own pixels: what the page shows is then exactly what is drawn here.
+  scaler_.Fit(static_cast<int>(std::lround(css_w * ratio)),
+              static_cast<int>(std::lround(css_h * ratio)));
+  const Rect& p = scaler_.Picture();
+  if (p.Empty()) return;
+  picture_.assign(static_cast<size_t>(p.w) * p.h, 0xFF000000u);
+  vandrel_canvas_place(p.x, p.y, p.w, p.h, ratio);
+  // A resized canvas is blank: the last screen, all of it, at the new size.
+  if (!first_frame_) Draw(Framebuffer::kBounds);
+}
+
+void WebDisplay::Draw(const Rect& r) {
+  const Rect& p = scaler_.Picture();
+  const Rect cover = scaler_.Cover(r);
+  if (cover.Empty()) return;
+  const int x = cover.x - p.x;
+  const int y = cover.y - p.y;
+  scaler_.Scale(screen_.data(), cover, &picture_[static_cast<size_t>(y) * p.w + x], p.w);
+  vandrel_canvas_put(reinterpret_cast<const uint8_t*>(picture_.data()), p.w, p.h, x, y, cover.w,
+                     cover.h);
 }
 
 void WebDisplay::Present(const Framebuffer& fb, const std::vector<Rect>& changed) {
   if (!open_) return;
   // The first frame shows everything; after it only what changed is copied to the canvas.
   const std::vector<Rect> whole{Framebuffer::kBounds};
-  for (const Rect& rect : first_frame_ ? whole : changed) {
+  const std::vector<Rect>& rects = first_frame_ ? whole : changed;
+  for (const Rect& rect : rects) {
     const Rect r = rect.Intersect(Framebuffer::kBounds);
     if (r.Empty()) continue;
     for (int y = r.y; y < r.Bottom(); ++y) {
       const uint32_t* src = &fb.pixels[y * Framebuffer::kWidth + r.x];
-      uint8_t* dst = &rgba_[(y * Framebuffer::kWidth + r.x) * 4];
-      for (int x = 0; x < r.w; ++x, ++src, dst += 4) {
-        dst[0] = static_cast<uint8_t>(*src >> 16);
-        dst[1] = static_cast<uint8_t>(*src >> 8);
-        dst[2] = static_cast<uint8_t>(*src);
-        dst[3] = 0xFF;
-      }
+      uint32_t* dst = &screen_[y * Framebuffer::kWidth + r.x];
+      // 0xAARRGGBB to the bytes R, G, B, A (little-endian: 0xAABBGGRR), opaque.
+      for (int x = 0; x < r.w; ++x, ++src, ++dst)
+        *dst = 0xFF000000u | ((*src & 0xFFu) << 16) | (*src & 0xFF00u) | ((*src >> 16) & 0xFFu);
     }
-    vandrel_canvas_put(rgba_.data(), r.x, r.y, r.w, r.h);
   }
   first_frame_ = false;
+  for (const Rect& rect : rects) Draw(rect.Intersect(Framebuffer::kBounds));
 }
 
 void WebDisplay::ToScreen(double client_x, double client_y, int* x, int* y) {

@@ -8,7 +8,8 @@ extern "C" {
 
 // The canvas.
 int vandrel_canvas_show(int shown);
-void vandrel_canvas_put(const uint8_t* rgba, int x, int y, int w, int h);
+void vandrel_canvas_place(int x, int y, int w, int h, double ratio);
+void vandrel_canvas_put(const uint8_t* pixels, int width, int height, int x, int y, int w, int h);
 void vandrel_canvas_point(double client_x, double client_y, int* x, int* y);
 double vandrel_device_pixel_ratio();
 
@@ -23,6 +24,9 @@ void vandrel_audio_halt(int channel);
 // Waiting: the game's stack is unwound while the browser runs (ASYNCIFY_IMPORTS).
 void vandrel_sleep(double ms);
 void vandrel_wake();
+
+// Touch: the outlines of the riders' zones (0 zones: none); colours 0x00BBGGRR, -1 for none.
+void vandrel_touch_zones(int zones, const int32_t* colours);
 
 void vandrel_rumble_pad(int index);
 void vandrel_report_fatal(const char* message);

@@ -2,6 +2,8 @@
 
 #include <emscripten/html5.h>
 
+#include <string_view>
+
 #include "toolkit/canvas.h"
 #include "backends/web/dom_key_codes.h"
 #include "backends/web/web_clock.h"
@@ -12,9 +14,20 @@ namespace {
 
 const char* const kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
+// Whether a key goes with Ctrl, Alt or Meta held, as the browser's shortcuts do; a modifier's own
+// press is no shortcut (it may be a rider's key).
+bool IsShortcut(const EmscriptenKeyboardEvent& e) {
+  const std::string_view code = e.code;
+  const bool ctrl = e.ctrlKey && !code.starts_with("Control");
+  const bool alt = e.altKey && !code.starts_with("Alt");
+  const bool meta = e.metaKey && !code.starts_with("Meta");
+  return ctrl || alt || meta;
+}
+
 EM_BOOL KeyHandler(int type, const EmscriptenKeyboardEvent* e, void* self) {
+  const bool shortcut = IsShortcut(*e);
   return static_cast<WebInput*>(self)->OnKey(type == EMSCRIPTEN_EVENT_KEYDOWN, e->code, e->key,
-                                             e->repeat != 0);
+                                             e->repeat != 0, shortcut);
 }
 
 EM_BOOL MouseHandler(int type, const EmscriptenMouseEvent* e, void* self) {
@@ -65,7 +78,7 @@ std::optional<InputEvent> WebInput::Pop() {
   return ev;
 }
 
-bool WebInput::OnKey(bool down, const char* dom_code, const char* key, bool repeat) {
+bool WebInput::OnKey(bool down, const char* dom_code, const char* key, bool repeat, bool shortcut) {
   const uint8_t code = KeyCodeFromDomCode(dom_code);
   if (code != 0) keys_[code] = down ? 0x80 : 0;
   // The arrows also walk the menus, repeats included; the held state above still steers.
@@ -81,8 +94,9 @@ bool WebInput::OnKey(bool down, const char* dom_code, const char* key, bool repe
     if (const int char_code = CharCodeFromDomKey(key, dom_code); char_code != 0)
       Push({InputEvent::Type::KeyPress, 0, 0, char_code});
   }
-  // True prevents the browser's own action for the key.
-  return code != 0;
+  // True prevents the browser's own action for the key; with Ctrl, Alt or Meta it is the
+  // browser's shortcut (reload, close, switch), which the page leaves alone.
+  return code != 0 && !shortcut;
 }
 
 bool WebInput::OnMouse(int type, double client_x, double client_y, int button) {

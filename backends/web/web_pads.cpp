@@ -50,6 +50,15 @@ void WebPads::Start() {
   emscripten_set_gamepadconnected_callback(this, true, ConnectedHandler);
   emscripten_set_gamepaddisconnected_callback(this, true, ConnectedHandler);
   started_ = true;
+  // A browser tells of a pad once, maybe before the game listened (a pad pressed on the title
+  // screen): those it already knows are seated now, as if they had just come.
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int count = emscripten_get_num_gamepads();
+  for (int index = 0; index < count; ++index) {
+    EmscriptenGamepadEvent pad;
+    if (emscripten_get_gamepad_status(index, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected)
+      OnConnected(pad);
+  }
 }
 
 void WebPads::Stop() {

@@ -14,9 +14,9 @@ class WebInput;
 // The players' pads through the browser's Gamepad API, on its standard mapping: buttons 12 to 15
 // the D-pad, axes 0 and 1 the left stick, button 0 A, 1 B, 8 Back and 9 Start (a pad the browser
 // maps otherwise plays no part). Pads are seated as they connect (PadSeating, by the browser's
-// index of the pad). The API has no events for buttons, so while a pad is connected the page's
-// pads are looked at every kPollMs and the changes become the game's events; with none connected
-// nothing looks at them.
+// index of the pad), and those the browser already knows when the game starts. The API has no
+// events for buttons, so while a pad is connected the page's pads are looked at every kPollMs
+// and the changes become the game's events; with none connected nothing looks at them.
 class WebPads {
  public:
   static constexpr int kPollMs = 10;

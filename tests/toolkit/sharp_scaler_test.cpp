@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -110,14 +111,76 @@ TEST(SharpScalerTest, EveryOnePixelTrailStaysSolidAndSharpAtInBetweenFactors) {
   }
 }
 
-TEST(SharpScalerTest, ShrinkingKeepsEveryTrailVisible) {
-  for (int column : {0, 1, 2, 3, 4, 5, 400, 798, 799}) {
+// Below 1x each window pixel shows the brightest screen pixel it covers: a one-pixel trail in
+// any row or column, on the black arena, shows in the window in its own colour, whole.
+TEST(SharpScalerTest, ShrinkingKeepsEveryOnePixelTrailWholeInItsColour) {
+  constexpr uint32_t kBlack = 0xFF000000u;
+  constexpr uint32_t kTrails[] = {0xFF00FF00u, 0xFFFF8080u, 0xFF0000FFu, 0xFFFFFF00u};
+  const std::pair<int, int> windows[] = {{1280, 560}, {900, 500}, {640, 480}, {799, 599}, {300, 225}};
+  for (auto [w, h] : windows) {
     SharpScaler scaler;
-    scaler.Fit(640, 480);
-    const std::vector<int> profile = LineProfile(scaler, column);
-    int peak = 0;
-    for (int v : profile) peak = std::max(peak, v);
-    EXPECT_GE(peak, 255 / 3) << "column " << column;
+    scaler.Fit(w, h);
+    const Rect& p = scaler.Picture();
+    ASSERT_LT(p.w, kW);
+    std::vector<uint32_t> screen(kW * kH, kBlack);
+    std::vector<uint32_t> line(std::max(p.w, p.h));
+    // A horizontal trail in row y: down the picture's middle column exactly one window row holds
+    // its colour, and along that row every pixel does.
+    for (int y = 0; y < kH; ++y) {
+      const uint32_t trail = kTrails[y % 4];
+      for (int x = 0; x < kW; ++x) screen[y * kW + x] = trail;
+      scaler.Scale(screen.data(), {p.x + p.w / 2, p.y, 1, p.h}, line.data(), 1);
+      int rows = 0, at = -1;
+      for (int i = 0; i < p.h; ++i) {
+        if (line[i] == trail) ++rows, at = i;
+        else ASSERT_EQ(line[i], kBlack) << w << " x " << h << ", row " << y;
+      }
+      ASSERT_EQ(rows, 1) << w << " x " << h << ": trail in row " << y;
+      scaler.Scale(screen.data(), {p.x, p.y + at, p.w, 1}, line.data(), p.w);
+      for (int i = 0; i < p.w; ++i) ASSERT_EQ(line[i], trail) << w << " x " << h << ", row " << y;
+      for (int x = 0; x < kW; ++x) screen[y * kW + x] = kBlack;
+    }
+    // A vertical trail in column x: across the middle row exactly one window column holds it.
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t trail = kTrails[x % 4];
+      for (int y = 0; y < kH; ++y) screen[y * kW + x] = trail;
+      scaler.Scale(screen.data(), {p.x, p.y + p.h / 2, p.w, 1}, line.data(), p.w);
+      int columns = 0;
+      for (int i = 0; i < p.w; ++i) {
+        if (line[i] == trail) ++columns;
+        else ASSERT_EQ(line[i], kBlack) << w << " x " << h << ", column " << x;
+      }
+      ASSERT_EQ(columns, 1) << w << " x " << h << ": trail in column " << x;
+      for (int y = 0; y < kH; ++y) screen[y * kW + x] = kBlack;
+    }
+  }
+}
+
+// Where trails meet below 1x, the brighter shows, whichever comes first; among equals the first.
+TEST(SharpScalerTest, ShrinkingShowsTheBrightestOfTheCoveredPixels) {
+  struct Case {
+    uint32_t first, second, shown;
+  };
+  const Case cases[] = {
+      {0xFF000000u, 0xFF00FF00u, 0xFF00FF00u},  // black, then a trail: the trail
+      {0xFF00FF00u, 0xFF000000u, 0xFF00FF00u},  // a trail, then black: the trail
+      {0xFF404040u, 0xFFFFFFFFu, 0xFFFFFFFFu},  // grey, then white: the white
+      {0xFFFF0000u, 0xFF0000FFu, 0xFFFF0000u},  // equally bright: the first
+      {0xFF0000FFu, 0xFFFF0000u, 0xFF0000FFu},
+  };
+  SharpScaler scaler;
+  scaler.Fit(kW / 2, kH / 2);  // each window pixel covers a 2 x 2 block
+  ASSERT_EQ(scaler.Picture(), (Rect{0, 0, kW / 2, kH / 2}));
+  for (const Case& c : cases) {
+    for (bool across : {true, false}) {
+      std::vector<uint32_t> screen(kW * kH, 0xFF000000u);
+      // The two pixels side by side, or one above the other, in the block of window pixel (5, 5).
+      screen[10 * kW + 10] = c.first;
+      screen[(across ? 10 : 11) * kW + (across ? 11 : 10)] = c.second;
+      uint32_t shown = 0;
+      scaler.Scale(screen.data(), {5, 5, 1, 1}, &shown, 1);
+      EXPECT_EQ(shown, c.shown) << std::hex << c.first << " " << c.second << (across ? " across" : " down");
+    }
   }
 }
 
@@ -125,7 +188,8 @@ TEST(SharpScalerTest, ShrinkingKeepsEveryTrailVisible) {
 // what a present of the dirty rectangles relies on.
 TEST(SharpScalerTest, RedrawingTheCoverOfAChangeMatchesRedrawingEverything) {
   const std::pair<int, int> windows[] = {{800, 600},   {1024, 768}, {1920, 1080}, {3840, 2160},
-                                         {1600, 1200}, {640, 480},  {900, 700}};
+                                         {1600, 1200}, {640, 480},  {900, 700},   {1280, 560},
+                                         {900, 500}};
   const Rect changes[] = {{0, 0, 1, 1},     {799, 599, 1, 1}, {400, 300, 1, 1},
                           {37, 123, 3, 1},  {5, 35, 645, 2},  {171, 199, 312, 202},
                           {798, 0, 2, 600}, {-5, -5, 10, 10}};

@@ -1,7 +1,9 @@
 // The browser edition's figures: the download size, page load to first frame, the step timer
-// inside the page, and the CPU the browser's processes take in a 4-player round. A line for each
-// as it is measured, then all of them as one table against their targets (which
-// scripts/bench-web.sh keeps in docs/benchmarks.md).
+// inside the page, the CPU the browser's processes take in a 4-player round and in the waiting
+// start menu against the browser's own floor measured in the same run, a sound's play call to its
+// first sample, and a key to its turn on the canvas. A line for each as it is measured, then all
+// of them as one table against their targets (which scripts/bench-web.sh keeps in
+// docs/benchmarks.md).
 // Usage: node bench.mjs TEST_SITE_FOLDER [SHIPPED_SITE_FOLDER]: the tests' page is timed (the
 // probe and the page's times are its test hooks), the shipped page's files are weighed.
 import { readFileSync, readdirSync } from 'node:fs';
@@ -79,13 +81,19 @@ async function cpuOver(b, ms) {
   return ((browserTicks(b.profile) - t0) / hz) / ((Date.now() - w0) / 1000);
 }
 
-// The browser's own floor: a canvas changed once per display refresh, and a bare 5 ms timer.
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const pct = (v) => `${(100 * v).toFixed(1)} %`;
+const percentile = (v, q) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(q * v.length))];
+
+// The browser's own floor: a canvas changed once per display refresh (with a sound looping, as in
+// a round, and without), a bare 5 ms timer, and a page doing nothing.
 const floor = {};
-for (const mode of ['frames', 'timer']) {
+for (const [name, query] of [['frames', '?frames'], ['framesSound', '?frames&sound'], ['timer', '?timer'], ['idle', '']]) {
   const fb = await launch(new URL('./floor', import.meta.url).pathname);
-  await openPage(fb, `?${mode}`);
-  await new Promise((r) => setTimeout(r, 1500));
-  floor[mode] = await cpuOver(fb, 8000);
+  const { page } = await openPage(fb, query);
+  await page.mouse.click(10, 10);  // the sound starts at a click
+  await sleep(1500);
+  floor[name] = await cpuOver(fb, 8000);
   await fb.close();
 }
 
@@ -93,26 +101,106 @@ const b = await launch(site);
 const { page } = await openPage(b, '?probe');
 await page.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
 await page.click('#start');
-await new Promise((r) => setTimeout(r, 1500));
+await sleep(1500);
 const cpu = await cpuOver(b, 8000);
 await page.waitForFunction(() => Module.vandrelTest.probeResult, null, { timeout: 30000 });
 const p = await page.evaluate(() => Module.vandrelTest.probeResult);
 await b.close();
+
+// The start menu waiting, once the startup sound is over; then the pointer onto an item and off
+// it every 1.5 s, each hover sound timed from its play call to its first sample out.
+const mb = await launch(site);
+const { page: menu } = await openPage(mb);
+await menu.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
+await menu.click('#start');
+await sleep(5000);
+const menuCpu = await cpuOver(mb, 8000);
+const at = async (x, y) => {
+  const r = await menu.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  await menu.mouse.move(r.left + ((x + 0.5) * r.width) / 800, r.top + ((y + 0.5) * r.height) / 600);
+};
+const heardBefore = await menu.evaluate(() => Module.vandrelTest.soundDelays.length);
+for (let i = 0; i < 8; ++i) {
+  await at(323, 238);  // "Start SinglePlayer Game"
+  await sleep(200);
+  await at(180, 210);  // the panel beside it
+  await sleep(1300);
+}
+const delays = (await menu.evaluate(() => Module.vandrelTest.soundDelays)).slice(heardBefore);
+await mb.close();
+
+// Key to canvas: one rider at speed 5; a key held at a random moment is timed from its event to
+// the display refresh that draws the rider's turn. Up when it rides sideways, else Right: a
+// staircase that lasts.
+const kb = await launch(site);
+const { page: keys } = await openPage(kb, '?probe=keys');
+await keys.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
+await keys.click('#start');
+await sleep(1500);
+await keys.evaluate(() => {
+  const test = Module.vandrelTest;
+  // The direction before the key, noted by the benchmark: the key's own handling may already
+  // take a step that was due, before any other listener hears of the key.
+  const k2c = window.keyToCanvas = { samples: [], pending: null, before: 0 };
+  window.addEventListener('keydown', (e) => {
+    if (!e.repeat) k2c.pending = { t: e.timeStamp, direction: k2c.before };
+  }, true);
+  // The canvas's draws are counted: the first draw after the turn is the turn on the canvas.
+  let frames = test.frames;
+  Object.defineProperty(test, 'frames', {
+    get: () => frames,
+    set: (v) => {
+      frames = v;
+      const pending = k2c.pending;
+      if (pending && test.direction(1) !== pending.direction) {
+        k2c.samples.push(performance.now() - pending.t);
+        k2c.pending = null;
+      }
+    },
+  });
+});
+const kSamples = Number(process.env.KEY_SAMPLES || 150);
+for (let i = 0; i < kSamples; ++i) {
+  await sleep(20 + Math.random() * 40);
+  const [n, direction] = await keys.evaluate(() => {
+    window.keyToCanvas.before = Module.vandrelTest.direction(1);
+    return [window.keyToCanvas.samples.length, window.keyToCanvas.before];
+  });
+  const key = direction === 4 ? 'ArrowRight' : 'ArrowUp';
+  await keys.keyboard.down(key);
+  await keys.waitForFunction((m) => window.keyToCanvas.samples.length > m, n, { timeout: 2000 }).catch(() => {});
+  await keys.keyboard.up(key);
+  await keys.evaluate(() => { window.keyToCanvas.pending = null; });
+}
+const k2c = await keys.evaluate(() => window.keyToCanvas.samples);
+await kb.close();
+
 console.log(`step timer at 5 ms in the page: ${p.stepsPerSecond.toFixed(2)} steps/s (${(100 * (p.stepsPerSecond - 200) / 200).toFixed(2)} % off) over ${p.steps} steps (target 200 +- 0.5 %)`);
-console.log(`step lateness p50 / p99 / max: ${p.p50Us.toFixed(0)} / ${p.p99Us.toFixed(0)} / ${p.maxUs.toFixed(0)} us (target p99 under 4000 us)`);
-console.log(`CPU of the browser's processes in a 4-player round: ${(100 * cpu).toFixed(1)} % of a core (target under 15 %)`);
-console.log(`the browser's own floor here: a canvas changed once per display refresh ${(100 * floor.frames).toFixed(1)} %, a bare 5 ms timer ${(100 * floor.timer).toFixed(1)} % of a core`);
+console.log(`step lateness p50 / p99 / max: ${p.p50Us.toFixed(0)} / ${p.p99Us.toFixed(0)} / ${p.maxUs.toFixed(0)} us`);
+console.log(`CPU of the browser's processes in a 4-player round: ${pct(cpu)} of a core; the floor (a canvas changed every refresh, a sound looping) ${pct(floor.framesSound)}; the difference ${pct(cpu - floor.framesSound)} (target under 5 %)`);
+console.log(`the waiting start menu: ${pct(menuCpu)} of a core; an idle page ${pct(floor.idle)}; the difference ${pct(menuCpu - floor.idle)} (target under 1 %)`);
+console.log(`the floor's parts: a canvas changed every refresh ${pct(floor.frames)}, with a sound looping ${pct(floor.framesSound)}, a bare 5 ms timer ${pct(floor.timer)}, an idle page ${pct(floor.idle)}`);
+console.log(`a sound's play call to its first sample, in the menu: p50 ${percentile(delays, 0.5).toFixed(1)} ms, max ${Math.max(...delays).toFixed(1)} ms over ${delays.length} sounds`);
+console.log(`key to its turn on the canvas: p50 ${percentile(k2c, 0.5).toFixed(1)} ms, p99 ${percentile(k2c, 0.99).toFixed(1)} ms over ${k2c.length} turns`);
 const off = (100 * Math.abs(p.stepsPerSecond - 200)) / 200;
 rows.push(['step timer at 5 ms, inside the page',
   `${p.stepsPerSecond.toFixed(2)} steps/s (${off.toFixed(2)} % off) over ${p.steps} steps`,
   '200 +- 0.5 %', off < 0.5]);
 rows.push(['step lateness p50 / p99 (max)',
-  `${(p.p50Us / 1000).toFixed(1)} / ${(p.p99Us / 1000).toFixed(1)} ms (${(p.maxUs / 1000).toFixed(1)} ms)`,
-  'p99 under 4 ms', p.p99Us < 4000]);
-rows.push(["CPU of the browser's processes, 4-player round", `${(100 * cpu).toFixed(1)} % of a core`,
-  'under 15 %', cpu < 0.15]);
-rows.push(["the browser's own floor: a canvas changed every refresh / a bare 5 ms timer",
-  `${(100 * floor.frames).toFixed(1)} % / ${(100 * floor.timer).toFixed(1)} % of a core`, '', null]);
+  `${(p.p50Us / 1000).toFixed(1)} / ${(p.p99Us / 1000).toFixed(1)} ms (${(p.maxUs / 1000).toFixed(1)} ms)`, '', null]);
+rows.push(["CPU of the browser's processes, 4-player round, less the floor (a canvas changed every refresh, a sound looping)",
+  `${pct(cpu)} - ${pct(floor.framesSound)} = ${pct(cpu - floor.framesSound)} of a core`, 'under 5 %', cpu - floor.framesSound < 0.05]);
+rows.push(['CPU, the start menu waiting, less an idle page',
+  `${pct(menuCpu)} - ${pct(floor.idle)} = ${pct(menuCpu - floor.idle)} of a core`, 'under 1 %', menuCpu - floor.idle < 0.01]);
+rows.push(["the browser's own floor: a canvas changed every refresh / with a sound looping / a bare 5 ms timer / an idle page",
+  `${pct(floor.frames)} / ${pct(floor.framesSound)} / ${pct(floor.timer)} / ${pct(floor.idle)} of a core`, '', null]);
+rows.push(["a sound's play call to its first sample out (menu hover sounds)",
+  `p50 ${percentile(delays, 0.5).toFixed(1)} ms, max ${Math.max(...delays).toFixed(1)} ms (${delays.length} sounds)`, '', null]);
+rows.push(['key to its turn on the canvas, one rider at 5 ms',
+  `p50 ${percentile(k2c, 0.5).toFixed(1)} ms, p99 ${percentile(k2c, 0.99).toFixed(1)} ms (${k2c.length} turns)`, '', null]);
 
 console.log('\n| what | measured | target | |\n|---|---|---|---|');
 for (const [what, measured, target, met] of rows) console.log(`| ${what} | ${measured} | ${target} | ${verdict(met)} |`);

@@ -13,9 +13,10 @@ export const kHeight = 600;
 // profile again (the same site on the same port, so the same storage), pass the last launch's
 // profile and port, with keepProfile on the launches before the last. blockSiteData: the
 // browser set to keep no site data, as a player can set it.
+// A phone: touch, deviceScaleFactor and isMobile as Chromium emulates them.
 export async function launch(site, {
   viewport = { width: 1024, height: 768 }, profile = null, port = 0, keepProfile = false,
-  blockSiteData = false,
+  blockSiteData = false, hasTouch = false, deviceScaleFactor = 1, isMobile = false,
 } = {}) {
   const folder = profile || mkdtempSync(join(tmpdir(), 'vandrel-chromium-'));
   setSiteDataBlocked(folder, blockSiteData);
@@ -24,6 +25,9 @@ export async function launch(site, {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     viewport,
+    hasTouch,
+    deviceScaleFactor,
+    isMobile,
     args: [
       '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -37,9 +41,15 @@ export async function launch(site, {
     origin: url.slice(0, -1),
     port: server.address().port,
     profile: folder,
+    // The network cut: the server gone, and the browser offline.
+    async cutNetwork() {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+      await context.setOffline(true);
+    },
     async close() {
       await context.close();
-      server.close();
+      if (server.listening) server.close();
       if (!keepProfile) rmSync(folder, { recursive: true, force: true });
     },
   };
@@ -91,18 +101,42 @@ export async function startGame(page) {
   await page.click('#start');
 }
 
-// The canvas's own 800 x 600 pixels, RGBA.
+// The screen's 800 x 600 pixels, RGBA, as the game presented them last: what the canvas shows,
+// scaled to its size (deviceCanvas reads the canvas itself). A page without the test hooks (the
+// shipped one) has only its canvas, which is the screen itself in an 800 x 600 window.
 export async function canvasPixels(page) {
   const data = await page.evaluate(() => {
-    // What the game presented last, whether or not the next display refresh has drawn it yet.
-    if (window.Module && Module.vandrelTest) Module.vandrelTest.flushCanvas();
-    const c = document.getElementById('screen');
-    const bytes = c.getContext('2d').getImageData(0, 0, 800, 600).data;
+    let bytes;
+    if (window.Module && Module.vandrelTest) {
+      bytes = Module.vandrelTest.screen();
+    } else {
+      const c = document.getElementById('screen');
+      if (c.width !== 800 || c.height !== 600) throw new Error(`the canvas is ${c.width} x ${c.height}, not the screen`);
+      bytes = c.getContext('2d').getImageData(0, 0, 800, 600).data;
+    }
     let s = '';
     for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(s);
   });
   return Buffer.from(data, 'base64');
+}
+
+// The canvas's own pixels, RGBA, with its size and the device pixels it takes on the page, once
+// what the game presented last is drawn.
+export async function deviceCanvas(page) {
+  const got = await page.evaluate(() => {
+    Module.vandrelTest.flushCanvas();
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return {
+      width: c.width, height: c.height, rgba: btoa(s),
+      shownWidth: r.width * devicePixelRatio, shownHeight: r.height * devicePixelRatio,
+    };
+  });
+  return { ...got, rgba: Buffer.from(got.rgba, 'base64') };
 }
 
 export function pixelAt(rgba, x, y) {

@@ -10,7 +10,7 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
-  canvasPixels, launch, openPage, pixelAt, startGame, storedSettings, storeSettings, until,
+  canvasPixels, deviceCanvas, launch, openPage, pixelAt, startGame, storedSettings, storeSettings, until,
 } from './lib.mjs';
 import {
   click, kForm8, kItemBox, kItems, move, openSpeedPanel, region, startMenuUp, steadyRegion, untilChanged,
@@ -77,9 +77,10 @@ describe('the page', () => {
     assert.equal(await page.evaluate(() => Module.vandrelTest.frames), 0, 'nothing runs before a click');
     await page.click('#start');
     await startMenuUp(page);
-    // Shown at twice its size in this window, each screen pixel a whole square.
+    // Filling the window with the aspect kept, the canvas one pixel for each of the window's.
     const box = await page.locator('#screen').boundingBox();
-    assert.deepEqual([box.width, box.height], [1600, 1200]);
+    assert.deepEqual([box.width, box.height], [1700, 1275]);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]), [1700, 1275]);
     assert.deepEqual(log.errors, []);
   });
 
@@ -185,6 +186,57 @@ describe('the keyboard', () => {
     const after = await page.evaluate(() => Array.from(Module.vandrelTest.keys()));
     assert.ok(after.every((v) => v === 0), 'every key let go');
   });
+
+  test('with Ctrl, Alt or Meta a key is the browser\'s shortcut; without, the game\'s', async () => {
+    const { page } = await openPage(browser);
+    await startGame(page);
+    await startMenuUp(page);
+    await page.evaluate(() => {
+      window.prevented = [];
+      window.addEventListener('keydown', (e) => { window.prevented.push(e.defaultPrevented); });
+    });
+    // Keys whose shortcuts do nothing to a page under test (no reload, no closing).
+    const cases = [
+      ['KeyD', true], ['F7', true], ['Shift+KeyD', true], ['ArrowUp', true],
+      ['Control+KeyD', false], ['Control+F7', false], ['Alt+KeyD', false], ['Alt+F7', false],
+      ['Meta+KeyD', false], ['Control+Shift+KeyD', false],
+    ];
+    for (const [keys, taken] of cases) {
+      await page.evaluate(() => { window.prevented = []; });
+      await page.keyboard.press(keys);
+      // The last keydown is the key's own (the modifiers come down before it).
+      assert.equal(await page.evaluate(() => window.prevented.at(-1)), taken, `${keys} ${taken ? 'taken' : 'left to the browser'}`);
+    }
+  });
+});
+
+describe('sound', () => {
+  // A first key such as Esc is no gesture to the browser, which keeps the sound asleep then; the
+  // tests' driver counts as one, so here the sound is put to sleep by hand while a sound plays.
+  test('sound the browser kept asleep wakes at the next click', async () => {
+    const { page } = await openPage(browser, '?manualclock');
+    await startGame(page);
+    await until('the startup sound', () => page.evaluate(() => Module.vandrelTest.plays.length > 0));
+    await page.evaluate(() => Module.vandrelTest.suspendAudio());
+    await until('the sound asleep', async () => (await page.evaluate(() => Module.vandrelTest.audioState())) === 'suspended');
+    await refreshes(page, 10);
+    assert.equal(await page.evaluate(() => Module.vandrelTest.audioState()), 'suspended', 'nothing else wakes it');
+    await page.mouse.click(5, 5);
+    await until('the sound running', async () => (await page.evaluate(() => Module.vandrelTest.audioState())) === 'running');
+  });
+
+  test('in silence the sound sleeps, and the next sound wakes it', async () => {
+    const { page } = await openPage(browser);
+    await startGame(page);
+    const normal = await startMenuUp(page);
+    // The startup sound is over once the menu shows; with nothing else playing the context sleeps.
+    await until('the sound asleep', async () => (await page.evaluate(() => Module.vandrelTest.audioState())) === 'suspended');
+    const heard = await page.evaluate(() => Module.vandrelTest.soundDelays.length);
+    await move(page, kItems.first);
+    await untilChanged(page, 'the highlight', kItemBox, normal);
+    await until('the hover sound heard', () => page.evaluate((n) => Module.vandrelTest.soundDelays.length > n, heard));
+    assert.equal(await page.evaluate(() => Module.vandrelTest.audioState()), 'running');
+  });
 });
 
 describe('rounds', () => {
@@ -255,8 +307,9 @@ describe('rounds', () => {
     try {
       const ride = join(sourceDir, 'tests/web/same_pixels.ride');
       execFileSync(rideFrames, [ride, frames]);
-      // A browser of its own: the settings stored by the other tests must not reach this game.
-      const fresh = await launch(site, { viewport: { width: 1024, height: 768 } });
+      // A browser of its own: the settings stored by the other tests must not reach this game. At
+      // 800 x 600 the canvas is the screen pixel for pixel, so its own pixels are compared too.
+      const fresh = await launch(site, { viewport: { width: 800, height: 600 } });
       after(() => fresh.close());
       const { page } = await openPage(fresh, '?manualclock');
       await startGame(page);
@@ -282,14 +335,17 @@ describe('rounds', () => {
         } else if (verb === 'snap') {
           const now = await page.evaluate(() => Module.vandrelTest.clockNow());
           await idleAt(now);
-          const canvas = await canvasPixels(page);
           const native = readFileSync(join(frames, `${args[0]}.rgba`));
-          assert.equal(canvas.length, native.length);
-          if (!canvas.equals(native)) {
-            let first = 0;
-            while (canvas[first] === native[first]) ++first;
-            const p = first >> 2;
-            assert.fail(`${args[0]}: first different pixel at (${p % 800}, ${Math.floor(p / 800)})`);
+          const shown = await deviceCanvas(page);
+          assert.deepEqual([shown.width, shown.height], [800, 600]);
+          for (const [what, canvas] of [['screen', await canvasPixels(page)], ['canvas', shown.rgba]]) {
+            assert.equal(canvas.length, native.length);
+            if (!canvas.equals(native)) {
+              let first = 0;
+              while (canvas[first] === native[first]) ++first;
+              const p = first >> 2;
+              assert.fail(`${args[0]}: first different pixel of the ${what} at (${p % 800}, ${Math.floor(p / 800)})`);
+            }
           }
           ++snaps;
         } else if (verb === 'cfg') {
@@ -408,8 +464,11 @@ describe('pads', () => {
     await page.goto(browser.url);
     await startGame(page);
     let px = await startMenuUp(page);
+    // Once as the game starts, for pads the browser knew before it; then no more without a pad.
+    const atStart = await page.evaluate(() => window.vandrelFakePads.looks);
+    assert.ok(atStart <= 1, `${atStart} looks at the start`);
     await refreshes(page, 20);  // the pads are looked at every 10 ms while one is there
-    assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), 0, 'no pad, no looking');
+    assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), atStart, 'no pad, no looking');
     assert.deepEqual(pixelAt(px, ...kMarkRow[0]), [0, 0, 0]);
 
     // A pad the browser has no standard mapping for plays no part; the two after it are players
@@ -461,6 +520,22 @@ describe('pads', () => {
     const looks = await page.evaluate(() => window.vandrelFakePads.looks);
     await refreshes(page, 20);  // the pads are looked at every 10 ms while one is there
     assert.equal(await page.evaluate(() => window.vandrelFakePads.looks), looks, 'no pad, no looking');
+    await page.close();
+  });
+
+  // The browser tells of a pad once: one pressed on the title screen, before the game listened,
+  // is seated as the game starts, and what it holds then chooses nothing.
+  test('a pad held on the title screen is seated when the game starts', async () => {
+    const page = await browser.context.newPage();
+    await page.addInitScript(fakePads);
+    await page.goto(browser.url);
+    await page.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
+    await page.evaluate((a) => window.vandrelFakePads.plug(0, 'standard', [a]), kA);
+    await page.click('#start');
+    const menu = await startMenuUp(page);
+    await until('its mark', async () => pixelAt(await canvasPixels(page), ...kMarkRow[0]).join() === kGreen.join());
+    await refreshes(page, 20);
+    assert.ok(region(await canvasPixels(page), kItemBox).equals(region(menu, kItemBox)), 'the start menu stays');
     await page.close();
   });
 

@@ -14,7 +14,7 @@ const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const shipped = process.env.VANDREL_SHIPPED_SITE || join(sourceDir, 'build-web/site');
 const tests = process.env.VANDREL_SITE || join(sourceDir, 'build-web-test/site');
 
-const kFiles = ['index.html', 'page.js', 'page.css', 'vandrel.js', 'vandrel.wasm'];
+const kFiles = ['index.html', 'page.js', 'page.css', 'vandrel.js', 'vandrel.wasm', 'sw.js', 'manifest.webmanifest'];
 // What only the test hooks bring: their query words, their names, the file system's export.
 const kTraces = ['manualclock', 'probe', 'vandrelTest', 'vandrel_test_', 'Module["FS"]'];
 
@@ -34,7 +34,8 @@ describe('the shipped page', () => {
   });
 
   test('it plays on the real clock whatever the address asks, and offers tests no way in', async () => {
-    const b = await launch(shipped);
+    // At 800 x 600 the canvas is the screen, pixel for pixel.
+    const b = await launch(shipped, { viewport: { width: 800, height: 600 } });
     try {
       const page = b.context.pages()[0];
       await page.goto(b.url + '?manualclock&probe');

@@ -1,0 +1,15 @@
+# Writes the site's worker (sw.js) from its template: the list of the site's files and a build id
+# made from their contents, so that any change to any file is a new build.
+# -DSITE=folder -DTEMPLATE=sw.js.in -DOUTPUT=sw.js -DFILES=a,b,c (names within SITE)
+string(REPLACE "," ";" FILES "${FILES}")
+set(digests "")
+set(names "")
+foreach(file ${FILES})
+  file(SHA256 ${SITE}/${file} digest)
+  string(APPEND digests "${file} ${digest}\n")
+  list(APPEND names "'${file}'")
+endforeach()
+string(SHA256 id "${digests}")
+string(SUBSTRING ${id} 0 16 VANDREL_BUILD_ID)
+list(JOIN names ", " VANDREL_SITE_FILES)
+configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
