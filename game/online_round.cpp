@@ -89,6 +89,9 @@ void OnlineRound::Begin(uint64_t countdown_end_ms, int16_t speed_interval_ms,
   known_through_ = {};
   left_ = {};
   rollback_from_ = kNoStep;
+  reached_ = start_step;
+  rolled_back_ = false;
+  out_at_.fill(kNoStep);
   settled_at_ = kNoStep;
   outgoing_.clear();
   last_sent_step_ = {};
@@ -105,10 +108,20 @@ void OnlineRound::Begin(uint64_t countdown_end_ms, int16_t speed_interval_ms,
   parts_.cycle.fast_finish.speed_up = 1;
   // Every multiple of the hash interval, the state's hash is noted, also when ridden again.
   offline_step_round_ = parts_.cycle.step_round;
+  // Each rider's step out is noted, also when ridden again.
   parts_.cycle.step_round = [this, step = offline_step_round_] {
     step();
     const uint32_t s = parts_.round.Steps;
     if (s % net::kHashInterval == 0) hashes_[s] = RoundHash(parts_.round, parts_.form1.arena);
+    reached_ = std::max(reached_, s);
+    for (int p = 1; p <= 4; ++p) {
+      uint32_t& out = out_at_[p - 1];
+      if (parts_.round.PlayerOf(p).Alive) {
+        out = kNoStep;
+      } else if (out == kNoStep) {
+        out = s;
+      }
+    }
   };
 }
 
@@ -136,14 +149,19 @@ uint32_t OnlineRound::DueStep(uint64_t now_ms) const {
 
 bool OnlineRound::Settled() const {
   if (settled_at_ != kNoStep) return true;
+  if (rollback_from_ != kNoStep) return false;
   const RoundModel& round = parts_.round;
-  if (!parts_.form1.Runner.Enabled() || round.Steps > Confirmed()) return false;
+  if (!parts_.form1.Runner.Enabled()) return false;
+  // Every rider at a keyboard is out, each of another machine at a step every input is known
+  // for: what comes later is inputs of riders out, which change nothing.
+  const uint32_t confirmed = Confirmed();
   bool computers = false;
   for (int p = 1; p <= 4; ++p) {
     if (round.ByComputer(p)) {
       computers = true;
-    } else if (p <= round.PlayerCount && round.PlayerOf(p).Alive) {
-      return false;
+    } else if (p <= round.PlayerCount) {
+      if (round.PlayerOf(p).Alive) return false;
+      if (Remote(p) && !left_[p - 1] && out_at_[p - 1] > confirmed) return false;
     }
   }
   return computers;
@@ -164,14 +182,21 @@ void OnlineRound::Remote(const net::Input& input) {
   // Once nobody at a keyboard is left riding, no input changes anything.
   if (settled_at_ != kNoStep && input.step > settled_at_) return;
   const uint8_t held = input.held & net::kHeldMask;
-  if (!begun_ || input.step > parts_.round.Steps) {
+  if (!begun_ || input.step > reached_) {
     pending_[p - 1].push_back({input.step, held});
     return;
   }
   if (held == log_held_[p - 1]) return;  // the guess was right
   InsertChange({input.step, static_cast<uint8_t>(p), held});
   log_held_[p - 1] = held;
-  rollback_from_ = std::min(rollback_from_, input.step);
+  // Kept in the log; gone back for only where it can change the round.
+  if (!OutBefore(p, input.step)) rollback_from_ = std::min(rollback_from_, input.step);
+}
+
+bool OnlineRound::OutBefore(int p, uint32_t s) const {
+  // The round as it stands is the round as it was up to the step a pending going back starts
+  // from; from there on it is ridden again anyway.
+  return out_at_[p - 1] != kNoStep && out_at_[p - 1] < s;
 }
 
 void OnlineRound::SeatLeft(uint8_t seat, uint32_t step) {
@@ -187,7 +212,8 @@ void OnlineRound::SeatLeft(uint8_t seat, uint32_t step) {
     return a.step != b.step ? a.step < b.step : a.player < b.player;
   });
   leaves.insert(at, leave);
-  if (begun_ && step <= parts_.round.Steps) rollback_from_ = std::min(rollback_from_, step);
+  if (begun_ && step <= reached_ && !OutBefore(seat, step))
+    rollback_from_ = std::min(rollback_from_, step);
 }
 
 void OnlineRound::InsertChange(const RoundLog::HeldChange& change) {
@@ -196,7 +222,10 @@ void OnlineRound::InsertChange(const RoundLog::HeldChange& change) {
       changes.begin(), changes.end(), change, [](const auto& a, const auto& b) {
         return a.step != b.step ? a.step < b.step : a.player < b.player;
       });
+  const auto index = static_cast<size_t>(at - changes.begin());
   changes.insert(at, change);
+  // The tape has read past it: its place, and its checkpoints', move on by one.
+  if (history_) history_->ChangeInserted(index, change.step);
 }
 
 void OnlineRound::Advance(uint64_t now_ms) {
@@ -211,7 +240,8 @@ void OnlineRound::Advance(uint64_t now_ms) {
     begun_ = true;
     last_sent_ms_ = now_ms;
   }
-  Rollback();
+  // Late inputs wait for the frame's one going back.
+  if (!rolled_back_ || now_ms >= last_rollback_ms_ + options_.frame_ms) Rollback();
   if (Settled()) {
     if (settled_at_ == kNoStep) settled_at_ = parts_.round.Steps;
     // The rest of the round follows from what is known: it rides out as offline.
@@ -275,19 +305,25 @@ void OnlineRound::Rollback() {
   const uint32_t from = rollback_from_;
   rollback_from_ = kNoStep;
   RoundModel& round = parts_.round;
-  if (!begun_ || from > round.Steps) return;
-  const uint32_t now = round.Steps;
+  if (!begun_ || from > reached_) return;
+  // As far as the round was ridden: a round whose end came earlier when ridden again, and is
+  // undone now, rides on to there with the inputs already sent for it.
+  const uint32_t now = reached_;
   const bool was_running = parts_.form1.Runner.Enabled();
-  const auto start = std::chrono::steady_clock::now();
+  rolled_back_ = true;
+  last_rollback_ms_ = now_ms_;
+  const uint64_t start_us = WorkNowUs();
   if (!history_->RewindTo(from - 1)) {
     std::cerr << "vandrel: cannot go back to step " << from - 1 << " (kept from step "
               << history_->FirstStep() << ")\n";
     return;
   }
   history_->RestepTo(now);
-  const auto spent = std::chrono::steady_clock::now() - start;
-  stats_.rollback_us.push_back(
-      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count()));
+  stats_.rollback_us.push_back(WorkNowUs() - start_us);
+  stats_.rollback_at_ms.push_back(now_ms_);
+  // A rider riding again has no step out; one out before the step gone back to kept its own.
+  for (int p = 1; p <= 4; ++p)
+    if (round.PlayerOf(p).Alive) out_at_[p - 1] = kNoStep;
   stats_.rollback_depths.push_back(now - (from - 1));
   ++stats_.rollbacks;
   // Hashes of steps no longer played are forgotten.
@@ -308,8 +344,17 @@ void OnlineRound::Rollback() {
   }
 }
 
+uint64_t OnlineRound::WorkNowUs() const {
+  if (work_clock_us) return work_clock_us();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
 void OnlineRound::CheckEnd() {
   if (final_ || !begun_ || parts_.form1.Runner.Enabled()) return;
+  // A late input not yet gone back for may undo the end.
+  if (rollback_from_ != kNoStep) return;
   const uint32_t confirmed = Confirmed();
   if (settled_at_ == kNoStep && confirmed != kNoStep && confirmed < parts_.round.Steps) return;
   final_ = true;
@@ -334,6 +379,8 @@ void OnlineRound::RunOutRings(uint64_t now_ms) {
 }
 
 void OnlineRound::SayProgress(uint64_t now_ms) {
+  // The round's end, once told, says the rest.
+  if (round_over_taken_) return;
   int last_here = 0;
   for (int p = 1; p <= 4; ++p)
     if (Here(p) && !left_[p - 1]) last_here = p;
@@ -362,6 +409,8 @@ std::vector<net::StateHash> OnlineRound::TakeHashes() {
   uint32_t through = settled_at_ != kNoStep || final_ ? parts_.round.Steps
                                                      : std::min(Confirmed(), parts_.round.Steps);
   through = std::min(through, DueStep(now_ms_));
+  // The steps a late input is still to take back are not yet as they will be.
+  if (rollback_from_ != kNoStep) through = std::min(through, rollback_from_ - 1);
   for (auto it = hashes_.upper_bound(hashes_sent_through_);
        it != hashes_.end() && it->first <= through; ++it) {
     out.push_back({it->first, it->second});

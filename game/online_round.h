@@ -49,11 +49,15 @@ class OnlineRound {
     toolkit::SoundChannel& derez_channel;
   };
   struct Options {
-    // How far past the last step with every input known a machine may run: 60 steps, 300 ms
-    // at the fastest pace.
-    uint32_t window_steps = 60;
+    // How far past the last step with every input known a machine may run: 120 steps, 600 ms
+    // at the fastest pace, over the way to the relay and back at 150 ms each way with its
+    // jitter; as far as the relay lets an input run ahead of its clock.
+    uint32_t window_steps = 120;
     // After this long without an input of its own riders sent, a machine repeats one.
     uint32_t progress_ms = 50;
+    // Late inputs are gathered and the round goes back for them at most once this often, a
+    // display's frame: back once to the earliest, rather than once for each.
+    uint32_t frame_ms = 16;
   };
   // How far ahead of the room's clock a round's end may be told.
   static constexpr uint32_t kRoundOverAhead = 100;
@@ -86,6 +90,9 @@ class OnlineRound {
   void Advance(uint64_t now_ms);
   // Called at the end of every Advance, for what it has to tell to go out at once.
   std::function<void()> after_advance;
+  // What the rollback work is timed with (µs); the steady clock unless set (the impairment
+  // table sets the thread's CPU time, which a busy machine does not swell).
+  std::function<uint64_t()> work_clock_us;
   // What this machine has to tell: its riders' inputs since the last call.
   std::vector<net::Input> TakeOutgoing();
   // The last step for which every other machine's inputs are known (kNoStep with no others).
@@ -104,7 +111,8 @@ class OnlineRound {
   // What the impairment table measures.
   struct Stats {
     std::vector<uint32_t> rollback_depths;  // steps taken back each time
-    std::vector<uint64_t> rollback_us;      // CPU time of the going back, per Advance that went back
+    std::vector<uint64_t> rollback_us;      // time of each going back and riding forward
+    std::vector<uint64_t> rollback_at_ms;   // when each was, on this machine's clock
     uint64_t rollbacks = 0;
     uint64_t waits = 0;                     // Advances that held a due step back
   };
@@ -116,6 +124,10 @@ class OnlineRound {
   bool Remote(int p) const { return seats_[p - 1].kind == SeatKind::kRemote; }
   uint32_t DueStep(uint64_t now_ms) const;
   bool Settled() const;
+  // The rider was out before step s began, in the round as played, with nothing yet to take
+  // the round back before s: an input of its for s changes nothing.
+  bool OutBefore(int p, uint32_t s) const;
+  uint64_t WorkNowUs() const;
   void LiveStep();
   void Rollback();
   void AfterStep();
@@ -146,6 +158,13 @@ class OnlineRound {
   std::array<uint32_t, 4> known_through_{};
   std::array<bool, 4> left_{};
   uint32_t rollback_from_ = kNoStep;
+  // The furthest step ridden: where a going back rides to again.
+  uint32_t reached_ = 0;
+  // When the round last went back (this machine's clock), and whether it has this round.
+  uint64_t last_rollback_ms_ = 0;
+  bool rolled_back_ = false;
+  // The step each rider went out at, in the round as it now stands (kNoStep: riding).
+  std::array<uint32_t, 4> out_at_{};
   uint32_t settled_at_ = kNoStep;
   std::vector<net::Input> outgoing_;
   std::array<uint32_t, 4> last_sent_step_{};

@@ -47,6 +47,17 @@ void RoundHistory::Thin() {
   }
 }
 
+void RoundHistory::ChangeInserted(size_t index, uint32_t step) {
+  RoundTape& tape = parts_.cycle.step.tape();
+  if (parts_.round.Steps >= step) {
+    RoundTape::Position position = tape.position();
+    if (position.next >= index) ++position.next;
+    tape.SetPosition(position);
+  }
+  for (Checkpoint& checkpoint : checkpoints_)
+    if (checkpoint.state.step() >= step) checkpoint.state.ChangeInsertedBefore(index);
+}
+
 uint32_t RoundHistory::FirstStep() const {
   return checkpoints_.empty() ? 0 : checkpoints_.front().state.step();
 }

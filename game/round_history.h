@@ -44,6 +44,12 @@ class RoundHistory {
   // only the log.
   void RestepTo(uint32_t s);
 
+  // A late change of step `step` was put into the log at `index`: the tape, and the checkpoints
+  // at or after that step, read past it already (the round as played did not have it), so their
+  // places in the log move on by one. Whoever puts it in goes back before it, unless it cannot
+  // change the round (its rider was out by then).
+  void ChangeInserted(size_t index, uint32_t step);
+
   // The first step the history can go back to.
   uint32_t FirstStep() const;
   size_t Checkpoints() const { return checkpoints_.size(); }

@@ -18,6 +18,11 @@ class RoundSnapshot {
   void Restore(const RoundParts& parts) const;
 
   uint32_t step() const { return model_.Steps; }
+  // A change was put into the log at `index`, among those this snapshot's tape had read: its
+  // place moves on with the changes it had read.
+  void ChangeInsertedBefore(size_t index) {
+    if (tape_.next >= index) ++tape_.next;
+  }
 
  private:
   RoundModel model_;

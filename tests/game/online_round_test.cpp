@@ -174,6 +174,44 @@ TEST(OnlineRoundTest, ASeatLeftIsLostAtTheSameStepEverywhere) {
   ExpectSameEverywhere(sim);
 }
 
+// An input of a rider already out changes nothing: it is kept in the log, and nobody goes back
+// for it; the round still ends the same everywhere.
+TEST(OnlineRoundTest, InputsOfARiderAlreadyOutTakeNothingBack) {
+  Sim sim({60, 0, 0, 300}, net::RoomSettings{10, 1, 0}, 12);
+  Machine& a = sim.AddMachine(1);
+  sim.AddMachine(1);
+  Machine& c = sim.AddMachine(1);
+  sim.EveryoneReady();
+  for (int i = 0; i < 10'000 && !a.program.form1.Runner.Enabled(); ++i) sim.Run(1);
+  sim.Run(100);
+  // Rider 3 turns back into its own trail: out at once.
+  const auto press = [&](int slot) {
+    const uint8_t key = c.program.settings.KeysOf(3)[slot];
+    c.backend.SetKey(key, true);
+    sim.Run(30);
+    c.backend.SetKey(key, false);
+    sim.Run(70);
+  };
+  const uint8_t direction = c.program.round.PlayerOf(3).Direction;
+  const int back = direction == kRight ? KeyMod::kSlotLeft
+                   : direction == kLeft ? KeyMod::kSlotRight
+                   : direction == kUp   ? KeyMod::kSlotDown
+                                        : KeyMod::kSlotUp;
+  press(back);
+  sim.Run(300);
+  ASSERT_FALSE(a.program.round.PlayerOf(3).Alive);
+  ASSERT_TRUE(a.program.form1.Runner.Enabled()) << "the round goes on for the others";
+  const uint64_t rollbacks = a.program.online_room.round().stats().rollbacks;
+  const size_t changes = a.program.round_cycle.step.tape().log().changes.size();
+  for (int slot : {KeyMod::kSlotUp, KeyMod::kSlotLeft, KeyMod::kSlotDown, KeyMod::kSlotRight})
+    press(slot);
+  sim.Run(300);
+  EXPECT_EQ(a.program.online_room.round().stats().rollbacks, rollbacks);
+  EXPECT_GT(a.program.round_cycle.step.tape().log().changes.size(), changes) << "kept in the log";
+  ASSERT_TRUE(sim.RunRound(120'000));
+  ExpectSameEverywhere(sim);
+}
+
 // Machines whose rounds differ are told so, with the step, on the panel.
 TEST(OnlineRoundTest, AMismatchedHashIsTold) {
   Sim sim({0, 0, 0, 300}, net::RoomSettings{5, 1, 2}, 4);
@@ -241,8 +279,14 @@ TEST(OnlineRoundTest, TheImpairmentTablesCoreStaysWithinLooseBounds) {
     Machine& m = *sim.machines()[i];
     const double rate = static_cast<double>(m.bytes_sent + m.bytes_received - bytes_before[i]) / seconds;
     EXPECT_LT(rate, 4000.0) << "bytes a second, machine " << i;
-    for (uint32_t depth : m.program.online_room.round().stats().rollback_depths)
+    const OnlineRound::Stats& stats = m.program.online_room.round().stats();
+    for (uint32_t depth : stats.rollback_depths)
       EXPECT_LE(depth, OnlineRound::Options{}.window_steps + RoundHistory::Spacing{}.recent_every);
+    // Late inputs are gathered: the round goes back at most once a frame.
+    EXPECT_GT(stats.rollbacks, 0u);
+    for (size_t k = 1; k < stats.rollback_at_ms.size(); ++k)
+      EXPECT_GE(stats.rollback_at_ms[k] - stats.rollback_at_ms[k - 1], OnlineRound::Options{}.frame_ms)
+          << "rollbacks " << k - 1 << " and " << k << ", machine " << i;
   }
 }
 

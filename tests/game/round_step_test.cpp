@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "game/crash_animation.h"
@@ -314,6 +315,70 @@ TEST(RoundStepTest, TheRoundCountsItsStepsAndAStoppedLoopSoundChangesNoRide) {
   EXPECT_EQ(stopped.loop_plays, 2) << "the next step starts the loop sound again";
   EXPECT_EQ(stopped.crashes, plain.crashes) << Describe(stopped.crashes);
   EXPECT_EQ(stopped.state, plain.state);
+}
+
+}  // namespace
+
+namespace {
+
+// The replay file's hash as first defined: 64-bit FNV-1a a 32-bit word at a time, every pixel
+// one by one. A faster hash must give the very same values, or every kept replay fails.
+uint64_t WordByWordHash(const RoundModel& round, const ArenaField& arena) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  const auto add = [&h](uint32_t word) {
+    h ^= word;
+    h *= 0x00000100000001B3ull;
+  };
+  const auto low16 = [](int v) { return static_cast<uint32_t>(v) & 0xFFFFu; };
+  add(static_cast<uint32_t>(arena.Width()));
+  add(static_cast<uint32_t>(arena.Height()));
+  for (const toolkit::Color pixel : arena.Pixels()) add(pixel);
+  for (const Player& p : round.players) {
+    add(low16(p.x) | low16(p.y) << 16);
+    add(static_cast<uint32_t>(p.Direction) | static_cast<uint32_t>(p.Alive ? 1 : 0) << 8 |
+        low16(p.CrashRadius) << 16);
+    add(low16(p.Score));
+  }
+  add(round.Steps);
+  return h;
+}
+
+TEST(RoundHashTest, EqualsTheWordByWordHashWhateverTheBlackStretches) {
+  struct Case {
+    const char* name;
+    std::function<void(ArenaField&)> draw;
+  };
+  const Case cases[] = {
+      {"all black", [](ArenaField&) {}},
+      {"the first and the last pixel",
+       [](ArenaField& a) {
+         a.SetPixel(0, 0, 0x00FF0000);
+         a.SetPixel(a.Width() - 1, a.Height() - 1, 0x0000FF00);
+       }},
+      // Black stretches of 15, 16, 17 and 33 pixels: either side of a block's length.
+      {"stretches about a block long",
+       [](ArenaField& a) {
+         int x = 1;
+         for (int gap : {15, 16, 17, 33, 1, 0}) {
+           a.SetPixel(x, 5, 0x000000FF);
+           x += gap + 1;
+         }
+       }},
+      {"a filled box and scattered pixels",
+       [](ArenaField& a) {
+         a.DrawBox(10, 10, 200, 120, 0x00FFFFFF);
+         for (int i = 0; i < 500; ++i) a.SetPixel((i * 7919) % a.Width(), (i * 104729) % a.Height(), 0x00123456);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoundHarness r;
+    r.arena.ClearField();
+    c.draw(r.arena);
+    r.round.Steps = 1234;
+    r.round.PlayerOf(2).Score = 7;
+    EXPECT_EQ(RoundHash(r.round, r.arena), WordByWordHash(r.round, r.arena));
+  }
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 // turning from seeded scripts and computer riders. For each network it prints, as a markdown
 // table: whether both machines ended every round with the same arena and scores, equal to the
 // merged log's replay; the steps added to this machine's own turns (0 is as offline); the depth
-// of the rollbacks; the CPU time of the rollback work per frame (real time, measured around the
+// of the rollbacks; the CPU time of the rollback work per frame (the thread's CPU time around the
 // going back and the riding forward); and the bytes each machine sent and received per second.
 //
-//   online_table [--rounds N] [--quick]
+//   online_table [--rounds N] [--quick] [--row N]   (--row: that row alone, 1 for the first)
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
@@ -88,9 +88,11 @@ Row Measure(const online_sim::Network& net, const char* net_name, const Setup& s
 int main(int argc, char** argv) {
   int rounds = 3;
   bool quick = false;
+  int only_row = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    if (std::strcmp(argv[i], "--row") == 0 && i + 1 < argc) only_row = std::atoi(argv[++i]);
   }
   struct NamedNet {
     const char* name;
@@ -109,9 +111,16 @@ int main(int argc, char** argv) {
   std::printf("| one way | riders | rounds same everywhere and as the merged log | steps added to own turns (max) | own turns lost | waits | rollback depth p50 / p99 | rollback work per frame p99 | bytes/s per machine (max) |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
   uint64_t seed = 11;
+  int row_number = 0;
   for (const NamedNet& n : nets) {
     for (const Setup& s : setups) {
+      ++row_number;
       if (quick && &s != &setups.front()) continue;
+      // Each row keeps its own seed, alone or not.
+      if (only_row != 0 && only_row != row_number) {
+        ++seed;
+        continue;
+      }
       const Row row = Measure(n.net, n.name, s, std::min(rounds, s.rounds), seed++);
       std::printf("| %s, 10 ms jitter, 1%% stalled 300 ms | %s | %d of %d | %llu | %d | %llu | %llu / %llu | %.2f ms | %.0f |\n",
                   row.network.c_str(), row.setup.c_str(), row.same, row.rounds,

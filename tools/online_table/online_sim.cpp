@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 #include "game/round_hash.h"
@@ -109,6 +110,13 @@ Machine& Sim::AddMachine(int riders) {
   held_.emplace_back(4);
   next_press_.emplace_back(4, 0);
   Program& program = m.program;
+  // The rollback work is this thread's CPU time: the table's figures do not swell when other
+  // work shares the machine.
+  program.online_room.round().work_clock_us = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1'000'000 + static_cast<uint64_t>(t.tv_nsec) / 1000;
+  };
   program.Start();
   program.settings.SpeedInterval = settings_.speed_interval_ms;
   program.settings.AiLevel = settings_.ai_level;
