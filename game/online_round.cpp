@@ -273,7 +273,7 @@ void OnlineRound::LiveStep() {
     uint8_t held = log_held_[p - 1];
     if (Here(p)) {
       // Read at every step, the rider alive or not: going back may bring it to life.
-      held = DIModule::HeldSlots(p, keys_.steering);
+      held = DIModule::HeldSlots(LocalPlayerOf(p), keys_.steering);
       if (held != log_held_[p - 1]) {
         outgoing_.push_back({s, static_cast<uint8_t>(p), held});
         last_sent_step_[p - 1] = s;

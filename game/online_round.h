@@ -108,6 +108,15 @@ class OnlineRound {
   // The round's end once final and its rings run out, once.
   std::optional<net::RoundOver> TakeRoundOver();
 
+  bool Here(int p) const { return seats_[p - 1].kind == SeatKind::kHere; }
+  // This machine's own seats ride on its own player 1, 2, ... keys and pads, in player order:
+  // a machine seated as player 2 alone steers it with its player 1 keys.
+  int LocalPlayerOf(int p) const {
+    int local = 1;
+    for (int q = 1; q < p; ++q) local += Here(q) ? 1 : 0;
+    return local;
+  }
+
   // What the impairment table measures.
   struct Stats {
     std::vector<uint32_t> rollback_depths;  // steps taken back each time
@@ -120,7 +129,6 @@ class OnlineRound {
   Stats& stats() { return stats_; }
 
  private:
-  bool Here(int p) const { return seats_[p - 1].kind == SeatKind::kHere; }
   bool Remote(int p) const { return seats_[p - 1].kind == SeatKind::kRemote; }
   uint32_t DueStep(uint64_t now_ms) const;
   bool Settled() const;

@@ -11,6 +11,7 @@ XVFB_PID=""
 WM_PID=""
 GAME_PID=""
 GAME_EXIT=""
+E2E_OTHER_PIDS=()   # more processes a test started (more displays, games, a server)
 
 e2e_log() { echo "e2e: $*" >&2; }
 
@@ -24,6 +25,7 @@ e2e_fail() {
 }
 
 e2e_cleanup() {
+  [ ${#E2E_OTHER_PIDS[@]} -eq 0 ] || kill "${E2E_OTHER_PIDS[@]}" 2>/dev/null
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null

@@ -99,7 +99,7 @@ TEST(OnlineRoundTest, ALateInputGivesTheScreenOfTheRoundOnTime) {
     for (int i = 0; i < 10'000 && !a.program.form1.Runner.Enabled(); ++i) sim.Run(1);
     sim.Run(100);
     Machine& b = *sim.machines()[1];
-    const uint8_t up = b.program.settings.KeysOf(2)[KeyMod::kSlotUp];
+    const uint8_t up = b.program.settings.KeysOf(1)[KeyMod::kSlotUp];  // its one seat: its player 1 keys
     b.backend.SetKey(up, true);
     sim.Run(30);
     b.backend.SetKey(up, false);
@@ -186,7 +186,7 @@ TEST(OnlineRoundTest, InputsOfARiderAlreadyOutTakeNothingBack) {
   sim.Run(100);
   // Rider 3 turns back into its own trail: out at once.
   const auto press = [&](int slot) {
-    const uint8_t key = c.program.settings.KeysOf(3)[slot];
+    const uint8_t key = c.program.settings.KeysOf(1)[slot];  // its one seat: its player 1 keys
     c.backend.SetKey(key, true);
     sim.Run(30);
     c.backend.SetKey(key, false);

@@ -179,7 +179,7 @@ void Sim::Press(Machine& m, uint64_t now_ms) {
     const bool across = direction == kRight || direction == kLeft;
     const int slot = across ? (random_() % 2 ? KeyMod::kSlotUp : KeyMod::kSlotDown)
                             : (random_() % 2 ? KeyMod::kSlotRight : KeyMod::kSlotLeft);
-    const uint8_t code = program.settings.KeysOf(p)[slot];
+    const uint8_t code = program.settings.KeysOf(round.LocalPlayerOf(p))[slot];
     m.backend.SetKey(code, true);
     held = Held{now_ms + script_->hold_ms, code};
     m.presses.push_back({now_ms, p, slot});
