@@ -27,6 +27,9 @@ connection with "server gone".
   --creations-per-minute N  rooms one address may create a minute (default 10)
   --idle-minutes N        a room where nothing but heartbeats came for this long closes
                           (default 30)
+  --proxy-protocol        behind a balancer: every connection begins with a PROXY protocol
+                          v2 header naming the player's address (HAProxy's send-proxy-v2);
+                          a connection without a valid one is refused
   --help                  show this and stop
 )";
 
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
     if (option == "--help") {
       std::cout << kUsage;
       return 0;
+    }
+    if (option == "--proxy-protocol") {
+      options.proxy_protocol = true;
+      continue;
     }
     if (i + 1 >= argc) return Fail("unknown option or missing value: " + std::string(option));
     const std::string_view value = argv[++i];

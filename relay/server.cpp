@@ -16,6 +16,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "relay/metrics.h"
+#include "relay/proxy_header.h"
 #include "relay/static_files.h"
 
 namespace relay {
@@ -69,6 +71,10 @@ struct RelayServer::Impl : HubOutput {
 
   void Accept();
   void Tick();
+  // A frame was read: the hub's flush comes once the reads ready now are handled, so that the
+  // inputs of all of them go to each connection in one write.
+  void FlushSoon(uint64_t now);
+  std::string MetricsPage() const;
   void BeginStop();
   // A WebSocket session ended: the hub loses it unless it let it go first.
   void Ended(ConnectionId id, bool hub_knows);
@@ -85,6 +91,12 @@ struct RelayServer::Impl : HubOutput {
   std::unordered_map<ConnectionId, std::shared_ptr<WsSession>> sessions;
   ConnectionId next_id = 1;
   bool stopping = false;
+  Metrics metrics;
+  // While the hub handles a read (or flushes), when the frame that caused what it sends was
+  // read: the forward time runs from there. 0 for what the clock causes.
+  uint64_t cause_us = 0;
+  bool flush_posted = false;
+  uint64_t flush_cause_us = 0;
   std::thread thread;
 };
 
@@ -111,7 +123,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
     });
   }
 
-  void Queue(std::span<const uint8_t> frame) {
+  void Queue(std::span<const uint8_t> frame, uint64_t cause_us = 0) {
     if (closing_ || dropped_) return;
     if (queued_bytes_ + frame.size() > server_.options.write_queue_bytes) {
       // It reads too slowly: it costs only itself. The hub hears of it after this call returns.
@@ -120,13 +132,14 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
       return;
     }
     queued_bytes_ += frame.size();
-    queue_.emplace_back(frame.begin(), frame.end());
+    queue_.push_back({{frame.begin(), frame.end()}, cause_us});
     if (queue_.size() == 1) WriteNext();
   }
 
   // The hub closes it: the close message, then the WebSocket close with the reason's code.
   void CloseWith(net::CloseReason reason, const std::string& text) {
     if (closing_ || dropped_) return;
+    Count(ReasonName(reason));
     Queue(net::Encode(net::Close{reason, text}));
     closing_ = true;
     close_code_ = net::WebSocketCloseCode(reason);
@@ -156,11 +169,14 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void OnRead(beast::error_code error) {
-    if (error == websocket::error::message_too_big)
+    if (error == websocket::error::message_too_big) {
       server_.options.log("connection " + std::to_string(id_) + " from " + address_ +
                           " closed: malformed: a frame over " +
                           std::to_string(net::MaxFrameSize()) + " bytes");
+      Count(ReasonName(net::CloseReason::kMalformed));
+    }
     if (error) return Finish();
+    ++server_.metrics.messages_in;
     if (!closing_ && !dropped_) {
       if (!ws_.got_binary()) {
         // The hub reads binary frames only; the transport refuses the rest for it.
@@ -170,8 +186,11 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
         CloseWith(net::CloseReason::kMalformed, "a text frame");
       } else {
         const auto data = buffer_.cdata();
-        server_.hub->Receive(
-            id_, {static_cast<const uint8_t*>(data.data()), data.size()}, server_.NowUs());
+        const uint64_t now = server_.NowUs();
+        server_.cause_us = now;
+        server_.hub->Receive(id_, {static_cast<const uint8_t*>(data.data()), data.size()}, now);
+        server_.cause_us = 0;
+        server_.FlushSoon(now);
       }
     }
     buffer_.consume(buffer_.size());
@@ -180,7 +199,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   void WriteNext() {
     if (!open_) return;  // the handshake's end writes what queued meanwhile
-    ws_.async_write(asio::buffer(queue_.front()),
+    ws_.async_write(asio::buffer(queue_.front().frame),
                     [self = shared_from_this()](beast::error_code error, size_t) {
                       self->Written(error);
                     });
@@ -188,7 +207,10 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   void Written(beast::error_code error) {
     if (error) return Abort();
-    queued_bytes_ -= queue_.front().size();
+    const Outgoing& done = queue_.front();
+    ++server_.metrics.messages_out;
+    if (done.cause_us) server_.metrics.Forwarded(server_.NowUs() - done.cause_us);
+    queued_bytes_ -= done.frame.size();
     queue_.pop_front();
     if (!queue_.empty()) return WriteNext();
     if (closing_) CloseNow();
@@ -204,6 +226,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void DropSlowReader() {
+    Count("slow reader");
     server_.options.log("connection " + std::to_string(id_) + " from " + address_ +
                         " closed: a slow reader, over " +
                         std::to_string(server_.options.write_queue_bytes) + " bytes queued");
@@ -215,8 +238,22 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void Finish() {
     if (finished_) return;
     finished_ = true;
+    // Gone with no close from either side that the relay saw through.
+    if (hub_knows_ && open_) Count("lost");
     server_.Ended(id_, hub_knows_ && open_);
   }
+
+  // A connection's closing counts once, under its first reason.
+  void Count(const std::string& reason) {
+    if (counted_) return;
+    counted_ = true;
+    ++server_.metrics.closes[reason];
+  }
+
+  struct Outgoing {
+    std::vector<uint8_t> frame;
+    uint64_t cause_us;  // when the frame that caused it was read; 0 for none
+  };
 
   RelayServer::Impl& server_;
   ConnectionId id_;
@@ -224,7 +261,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   std::string address_;
   std::string path_;
   beast::flat_buffer buffer_;
-  std::deque<std::vector<uint8_t>> queue_;
+  std::deque<Outgoing> queue_;
   size_t queued_bytes_ = 0;
   bool open_ = false;       // the handshake is done
   bool hub_knows_ = true;   // the hub has not let it go
@@ -232,6 +269,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool close_sent_ = false;
   bool dropped_ = false;
   bool finished_ = false;
+  bool counted_ = false;
   uint16_t close_code_ = 1000;
 };
 
@@ -239,11 +277,51 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(RelayServer::Impl& server, tcp::socket socket)
-      : server_(server), stream_(std::move(socket)) {}
+      : server_(server), stream_(std::move(socket)) {
+    beast::error_code ignored;
+    address_ = stream_.socket().remote_endpoint(ignored).address().to_string();
+  }
 
-  void Start() { ReadRequest(); }
+  void Start() {
+    if (server_.options.proxy_protocol) return ReadProxyHeader();
+    ReadRequest();
+  }
 
  private:
+  // The balancer's header comes first; what follows it in the buffer is the request's start.
+  void ReadProxyHeader() {
+    stream_.expires_after(std::chrono::microseconds(server_.options.request_deadline_us));
+    const size_t room = kProxyHeaderFixed + kProxyHeaderMaxRest - buffer_.size();
+    stream_.async_read_some(buffer_.prepare(room),
+                            [self = shared_from_this()](beast::error_code error, size_t got) {
+                              self->OnProxyHeader(error, got);
+                            });
+  }
+
+  void OnProxyHeader(beast::error_code error, size_t got) {
+    if (error) return Shut();
+    buffer_.commit(got);
+    const auto data = buffer_.cdata();
+    const ProxyHeader header =
+        ParseProxyHeader({static_cast<const uint8_t*>(data.data()), data.size()});
+    switch (header.status) {
+      case ProxyHeader::Status::kNeedMore: return ReadProxyHeader();
+      case ProxyHeader::Status::kBad:
+        server_.options.log("connection from " + address_ + " refused: " + header.error);
+        return Shut();
+      case ProxyHeader::Status::kDone:
+        buffer_.consume(header.length);
+        if (!header.address.empty()) address_ = header.address;
+        return ReadRequest();
+    }
+  }
+
+  void Shut() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.socket().close(ignored);
+  }
+
   void ReadRequest() {
     if (server_.stopping) return;
     parser_.emplace();
@@ -267,19 +345,23 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     const std::string_view path = target.substr(0, target.find('?'));
     if (websocket::is_upgrade(request) && IsRoomPath(path) && !server_.stopping) {
       beast::error_code ignored;
-      const auto peer = stream_.socket().remote_endpoint(ignored);
       if (server_.options.socket_send_buffer > 0)
         stream_.socket().set_option(
             asio::socket_base::send_buffer_size(server_.options.socket_send_buffer), ignored);
       const ConnectionId id = server_.next_id++;
-      auto session = std::make_shared<WsSession>(server_, id, std::move(stream_),
-                                                 peer.address().to_string());
+      auto session = std::make_shared<WsSession>(server_, id, std::move(stream_), address_);
       server_.sessions[id] = session;
       session->Start(std::move(request));
       return;
     }
-    const FileReply reply = server_.files.Answer(View(request.method_string()), target);
     const bool head = request.method() == http::verb::head;
+    if (path == "/metrics" && (head || request.method() == http::verb::get)) {
+      FileReply page;
+      page.content_type = "text/plain; version=0.0.4; charset=utf-8";
+      page.text = server_.MetricsPage();
+      return Respond(TextResponse(page, request, head));
+    }
+    const FileReply reply = server_.files.Answer(View(request.method_string()), target);
     if (!reply.file.empty()) {
       beast::error_code error;
       http::file_body::value_type body;
@@ -340,12 +422,37 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   RelayServer::Impl& server_;
   beast::tcp_stream stream_;
+  std::string address_;  // the peer's, or the player's that the balancer's header names
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
 };
 
 void RelayServer::Impl::Send(ConnectionId to, std::span<const uint8_t> frame) {
-  if (const auto found = sessions.find(to); found != sessions.end()) found->second->Queue(frame);
+  if (const auto found = sessions.find(to); found != sessions.end())
+    found->second->Queue(frame, cause_us);
+}
+
+void RelayServer::Impl::FlushSoon(uint64_t now) {
+  if (flush_posted) return;
+  flush_posted = true;
+  flush_cause_us = now;
+  // Posted, it runs after the handlers already due: the other reads that are ready now.
+  asio::post(ioc, [this] {
+    flush_posted = false;
+    cause_us = flush_cause_us;
+    hub->Flush();
+    cause_us = 0;
+  });
+}
+
+std::string RelayServer::Impl::MetricsPage() const {
+  HubGauges gauges;
+  gauges.rooms = hub->room_count();
+  gauges.connections = hub->connection_count();
+  const auto by_machines = hub->RoomsByMachines();
+  std::copy(by_machines.begin(), by_machines.end(), gauges.rooms_by_machines.begin());
+  gauges.rooms_opened = hub->rooms_opened();
+  return RenderMetrics(metrics, gauges);
 }
 
 void RelayServer::Impl::Close(ConnectionId who, net::CloseReason reason, const std::string& text) {

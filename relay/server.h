@@ -28,6 +28,9 @@ struct ServerOptions {
   size_t write_queue_bytes = 256 * 1024;
   // The kernel's send buffer of each connection, in bytes; 0 keeps the system's.
   int socket_send_buffer = 0;
+  // Behind a balancer: every connection begins with a PROXY protocol v2 header naming the
+  // player's address, which the limits per address count; a connection without one is refused.
+  bool proxy_protocol = false;
   // Where the relay's lines go; stderr when empty.
   std::function<void(const std::string&)> log;
 };
