@@ -51,6 +51,7 @@ struct RelayServer::Impl : HubOutput {
   explicit Impl(ServerOptions o)
       : options(std::move(o)),
         acceptor(ioc),
+        metrics_acceptor(ioc),
         ticker(ioc),
         grace(ioc),
         files(options.site),
@@ -69,7 +70,8 @@ struct RelayServer::Impl : HubOutput {
   void Send(ConnectionId to, std::span<const uint8_t> frame) override;
   void Close(ConnectionId who, net::CloseReason reason, const std::string& text) override;
 
-  void Accept();
+  // Accepts on the acceptor: the players' port, or the operations port (`operations`).
+  void Accept(tcp::acceptor& from, bool operations);
   void Tick();
   // A frame was read: the hub's flush comes once the reads ready now are handled, so that the
   // inputs of all of them go to each connection in one write.
@@ -82,6 +84,7 @@ struct RelayServer::Impl : HubOutput {
   ServerOptions options;
   asio::io_context ioc{1};
   tcp::acceptor acceptor;
+  tcp::acceptor metrics_acceptor;
   asio::steady_timer ticker;
   asio::steady_timer grace;
   StaticFiles files;
@@ -276,14 +279,15 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 // One HTTP connection: files, the health check, or the upgrade to a room's WebSocket.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(RelayServer::Impl& server, tcp::socket socket)
-      : server_(server), stream_(std::move(socket)) {
+  // `operations`: a connection to the operations port, which serves /metrics and /healthz only.
+  HttpSession(RelayServer::Impl& server, tcp::socket socket, bool operations)
+      : server_(server), stream_(std::move(socket)), operations_(operations) {
     beast::error_code ignored;
     address_ = stream_.socket().remote_endpoint(ignored).address().to_string();
   }
 
   void Start() {
-    if (server_.options.proxy_protocol) return ReadProxyHeader();
+    if (server_.options.proxy_protocol && !operations_) return ReadProxyHeader();
     ReadRequest();
   }
 
@@ -343,6 +347,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     http::request<http::empty_body> request = parser_->release();
     const std::string_view target = View(request.target());
     const std::string_view path = target.substr(0, target.find('?'));
+    if (operations_ && path != "/metrics" && path != "/healthz") {
+      FileReply missing;
+      missing.status = 404;
+      missing.text = "not found\n";
+      return Respond(TextResponse(missing, request, request.method() == http::verb::head));
+    }
     if (websocket::is_upgrade(request) && IsRoomPath(path) && !server_.stopping) {
       beast::error_code ignored;
       if (server_.options.socket_send_buffer > 0)
@@ -422,6 +432,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   RelayServer::Impl& server_;
   beast::tcp_stream stream_;
+  bool operations_;
   std::string address_;  // the peer's, or the player's that the balancer's header names
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
@@ -460,16 +471,16 @@ void RelayServer::Impl::Close(ConnectionId who, net::CloseReason reason, const s
     found->second->CloseWith(reason, text);
 }
 
-void RelayServer::Impl::Accept() {
-  acceptor.async_accept(ioc, [this](beast::error_code error, tcp::socket socket) {
+void RelayServer::Impl::Accept(tcp::acceptor& from, bool operations) {
+  from.async_accept(ioc, [this, &from, operations](beast::error_code error, tcp::socket socket) {
     if (stopping) return;
     if (!error) {
       // Inputs are small and every millisecond counts: no waiting to fill a packet.
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<HttpSession>(*this, std::move(socket))->Start();
+      std::make_shared<HttpSession>(*this, std::move(socket), operations)->Start();
     }
-    Accept();
+    Accept(from, operations);
   });
 }
 
@@ -486,6 +497,7 @@ void RelayServer::Impl::BeginStop() {
   stopping = true;
   beast::error_code ignored;
   acceptor.close(ignored);
+  metrics_acceptor.close(ignored);
   ticker.cancel();
   hub->CloseAll(net::CloseReason::kServerGone, "the relay shuts down");
   // Waits for the closing handshakes, a while; then whatever is left is cut.
@@ -503,6 +515,33 @@ void RelayServer::Impl::Ended(ConnectionId id, bool hub_knows) {
   if (stopping && sessions.empty()) ioc.stop();
 }
 
+namespace {
+
+// Binds and listens; the port bound, or the error in words.
+std::string Listen(tcp::acceptor& acceptor, const std::string& host, uint16_t port, uint16_t& bound) {
+  beast::error_code error;
+  const auto address = asio::ip::make_address(host, error);
+  if (error) return "\"" + host + "\" is no IP address";
+  const tcp::endpoint endpoint(address, port);
+  auto fail = [&](const char* what) {
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    return std::string(what) + " " + endpoint.address().to_string() + " port " +
+           std::to_string(endpoint.port()) + ": " + error.message();
+  };
+  acceptor.open(endpoint.protocol(), error);
+  if (error) return fail("cannot open a socket for");
+  acceptor.set_option(asio::socket_base::reuse_address(true), error);
+  acceptor.bind(endpoint, error);
+  if (error) return fail("cannot bind");
+  acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error) return fail("cannot listen on");
+  bound = acceptor.local_endpoint().port();
+  return {};
+}
+
+}  // namespace
+
 RelayServer::RelayServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 RelayServer::~RelayServer() { Stop(); }
@@ -513,30 +552,18 @@ RelayServer::Started RelayServer::Start() {
     result.error = "no folder " + impl_->options.site + " to serve";
     return result;
   }
-  beast::error_code error;
-  const auto address = asio::ip::make_address(impl_->options.address, error);
-  if (error) {
-    result.error = "\"" + impl_->options.address + "\" is no IP address";
+  const auto& o = impl_->options;
+  result.error = Listen(impl_->acceptor, o.address, o.port, result.port);
+  if (result.error.empty() && !o.metrics_address.empty())
+    result.error = Listen(impl_->metrics_acceptor, o.metrics_address, o.metrics_port,
+                          result.metrics_port);
+  if (!result.error.empty()) {
+    beast::error_code ignored;
+    impl_->acceptor.close(ignored);
     return result;
   }
-  const tcp::endpoint endpoint(address, impl_->options.port);
-  auto& acceptor = impl_->acceptor;
-  auto fail = [&](const char* what) {
-    result.error = std::string(what) + " " + endpoint.address().to_string() + " port " +
-                   std::to_string(endpoint.port()) + ": " + error.message();
-    beast::error_code ignored;
-    acceptor.close(ignored);
-    return result;
-  };
-  acceptor.open(endpoint.protocol(), error);
-  if (error) return fail("cannot open a socket for");
-  acceptor.set_option(asio::socket_base::reuse_address(true), error);
-  acceptor.bind(endpoint, error);
-  if (error) return fail("cannot bind");
-  acceptor.listen(asio::socket_base::max_listen_connections, error);
-  if (error) return fail("cannot listen on");
-  result.port = acceptor.local_endpoint().port();
-  impl_->Accept();
+  impl_->Accept(impl_->acceptor, false);
+  if (!o.metrics_address.empty()) impl_->Accept(impl_->metrics_acceptor, true);
   impl_->Tick();
   return result;
 }

@@ -57,12 +57,14 @@ class TestRelay {
     const RelayServer::Started started = server_->Start();
     if (!started.error.empty()) ADD_FAILURE() << started.error;
     port_ = started.port;
+    metrics_port_ = started.metrics_port;
     server_->RunOnThread();
   }
   ~TestRelay() { Stop(); }
   void Stop() { server_->Stop(); }
 
   uint16_t port() const { return port_; }
+  uint16_t metrics_port() const { return metrics_port_; }
   bool HasLine(const std::string& text) {
     std::lock_guard lock(mutex_);
     return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) {
@@ -81,6 +83,7 @@ class TestRelay {
   std::mutex mutex_;
   std::vector<std::string> lines_;
   uint16_t port_ = 0;
+  uint16_t metrics_port_ = 0;
   std::unique_ptr<RelayServer> server_;  // last, so it stops before the log goes
 };
 
@@ -510,6 +513,7 @@ TEST(RelayServerTest, BehindABalancerThePlayersAddressIsTheOneCountedAndNoHeader
   ServerOptions options;
   options.proxy_protocol = true;
   options.hub.max_connections_per_address = 1;
+  options.metrics_address = "127.0.0.1";
   TestRelay relay(options);
   const uint16_t port = relay.port();
 
@@ -549,6 +553,13 @@ TEST(RelayServerTest, BehindABalancerThePlayersAddressIsTheOneCountedAndNoHeader
     EXPECT_EQ(got, "") << bytes;
   }
   EXPECT_TRUE(relay.WaitForLine("refused: no PROXY protocol version 2 header"));
+  // Whoever watches the relay reads its figures on the operations port, with no header; that
+  // port serves nothing else.
+  const std::string page = Get(relay.metrics_port(), "GET", "/metrics");
+  EXPECT_EQ(StatusOf(page), 200) << page;
+  EXPECT_EQ(MetricOf(page.substr(page.find("\r\n\r\n") + 3), "vandrel_relay_connections"), 2);
+  EXPECT_EQ(StatusOf(Get(relay.metrics_port(), "GET", "/healthz")), 200);
+  EXPECT_EQ(StatusOf(Get(relay.metrics_port(), "GET", "/")), 404);
   // The room plays on.
   const net::Input turn{1, 2, 4};
   host.ws->Send(net::Ready{true});
@@ -674,6 +685,7 @@ TEST(RelayProgramTest, BadOptionsAreRefusedInWords) {
       {{"--listen", "127.0.0.1:0", "--site", "/nonexistent/site"}, 1, "no folder /nonexistent/site"},
       {{"--listen", "nowhere:0"}, 1, "\"nowhere\" is no IP address"},
       {{"--proxy-protocol", "--relay", "9"}, 2, "a bad value for --relay: 9"},
+      {{"--metrics-listen", "127.0.0.1"}, 2, "a bad value for --metrics-listen"},
   };
   for (const Case& c : cases) {
     RelayProcess relay(c.args);
