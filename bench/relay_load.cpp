@@ -361,9 +361,9 @@ class Abuser : public Connection {
   enum class Kind { kFlood, kOversized, kGarbage, kHalfOpen, kNeverReads };
   static constexpr int kKinds = 5;
   Abuser(asio::io_context& io, ssl::context* tls, Load& load, Kind kind,
-         std::optional<net::RoomCode> room)
-      : Connection(io, tls), load_(load), kind_(kind), room_(room) {}
-  void Start(const tcp::endpoint& relay);
+         std::optional<net::RoomCode> room, int index)
+      : Connection(io, tls), load_(load), kind_(kind), room_(room), index_(index) {}
+  void Start(const tcp::endpoint& relay, const asio::ip::address& from);
 
  protected:
   void Opened() override;
@@ -374,6 +374,7 @@ class Abuser : public Connection {
   Load& load_;
   Kind kind_;
   std::optional<net::RoomCode> room_;
+  int index_;
 };
 
 class Load {
@@ -401,19 +402,21 @@ class Load {
 
   void StartAbusers(int count) {
     for (int i = 0; i < count; ++i)
-      StartAbuser(static_cast<Abuser::Kind>(i % Abuser::kKinds), rooms_[i % rooms_.size()].code);
+      StartAbuser(static_cast<Abuser::Kind>(i % Abuser::kKinds), rooms_[i % rooms_.size()].code, i);
   }
-  void StartAbuser(Abuser::Kind kind, std::optional<net::RoomCode> room) {
-    auto abuser = std::make_shared<Abuser>(io_, tls_, *this, kind, room);
+  // Abuser `index` comes from the loopback address of room `index`'s machines, as --addresses
+  // spreads them.
+  void StartAbuser(Abuser::Kind kind, std::optional<net::RoomCode> room, int index) {
+    auto abuser = std::make_shared<Abuser>(io_, tls_, *this, kind, room, index);
     abusers_.push_back(abuser);
-    abuser->Start(relay_);
+    abuser->Start(relay_, SourceOf(index));
   }
   // An abuser closed (or done) comes back a moment later, as a new connection of its kind.
-  void Respawn(Abuser::Kind kind, std::optional<net::RoomCode> room) {
+  void Respawn(Abuser::Kind kind, std::optional<net::RoomCode> room, int index) {
     if (stopped_) return;
     auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(200));
     timer->async_wait([this, timer, kind, room](auto) {
-      if (!stopped_) StartAbuser(kind, room);
+      if (!stopped_) StartAbuser(kind, room, index);
     });
   }
 
@@ -609,10 +612,11 @@ void Machine::Lost(const std::string& why) {
   Stop();
 }
 
-void Abuser::Start(const tcp::endpoint& relay) {
+void Abuser::Start(const tcp::endpoint& relay, const asio::ip::address& from) {
   switch (kind_) {
     case Kind::kHalfOpen: {
       // A TCP connection that starts the upgrade and never finishes it.
+      if (!Bind(from)) return;
       Socket().async_connect(relay, [self = std::static_pointer_cast<Abuser>(shared_from_this())](auto error) {
         if (error) return self->Lost(error.message());
         auto request = std::make_shared<std::string>("GET /room HTTP/1.1\r\nHost: 127.0.0.1\r\n");
@@ -628,7 +632,7 @@ void Abuser::Start(const tcp::endpoint& relay) {
     case Kind::kNeverReads: {
       // A spectator of a busy room that never reads what it is sent. It cannot see the relay
       // close it, so it gives up after a while and comes back.
-      Open(relay, "/room/" + std::string(room_->begin(), room_->end()), false);
+      Open(relay, "/room/" + std::string(room_->begin(), room_->end()), false, from);
       auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::seconds(10));
       timer->async_wait([self = std::static_pointer_cast<Abuser>(shared_from_this()), timer](auto) {
         self->Lost("recycled");
@@ -636,7 +640,7 @@ void Abuser::Start(const tcp::endpoint& relay) {
       return;
     }
     default:
-      Open(relay, "/room");
+      Open(relay, "/room", true, from);
   }
 }
 
@@ -677,7 +681,7 @@ void Abuser::Lost(const std::string&) {
   if (dropped()) return;
   Drop();
   ++load_.totals().abusive_closed;
-  load_.Respawn(kind_, room_);
+  load_.Respawn(kind_, room_, index_);
 }
 
 // --- One load step -----------------------------------------------------------------------------
