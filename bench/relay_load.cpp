@@ -415,7 +415,7 @@ class Load {
   void Respawn(Abuser::Kind kind, std::optional<net::RoomCode> room, int index) {
     if (stopped_) return;
     auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(200));
-    timer->async_wait([this, timer, kind, room](auto) {
+    timer->async_wait([this, timer, kind, room, index](auto) {
       if (!stopped_) StartAbuser(kind, room, index);
     });
   }
