@@ -22,6 +22,8 @@ stop_all() {
   rm -rf "$work"
 }
 trap stop_all EXIT
+# A signal ends the test through the same cleanup (waits below are interruptible).
+trap 'exit 1' INT TERM
 fail() {
   echo "FAIL: $*"
   local f
@@ -77,7 +79,7 @@ fi
 timeout 300 "$load" --connect "127.0.0.1:$front" --tls cert.pem --addresses 100 --relays 2 \
   --rooms 200 --seconds 10 >load.out 2>load.log &
 load_pid=$!
-pids+=($load_pid)
+pids+=("$load_pid")
 poll 150 grep -q "measuring for" load.log || fail "the 200 rooms' rounds did not get under way"
 
 # Mid-round: every room's four machines met on one relay, each relay with 30 % of them or more.
@@ -108,7 +110,12 @@ grep -q '^rooms with no code: 0$' load.out || fail "rooms never opened"
 # New rooms go only to the relay that is left, once HAProxy's check has seen relay 0 gone.
 poll 30 grep -q "relays/relay0 is DOWN" haproxy.log || fail "HAProxy never marked relay 0 down"
 timeout 120 "$load" --connect "127.0.0.1:$front" --tls cert.pem --addresses 100 --relays 2 \
-  --rooms 20 --seconds 2 >load2.out 2>load2.log || fail "new rooms after relay 0 went: status $?"
+  --rooms 20 --seconds 2 >load2.out 2>load2.log &
+load_pid=$!
+pids+=("$load_pid")
+load_status=0
+wait "$load_pid" || load_status=$?
+[ "$load_status" = 0 ] || fail "new rooms after relay 0 went: relay_load ended with status $load_status"
 grep -q '^relay 0: 0 rooms,' load2.out || fail "a new room went to the relay that is gone"
 grep -q '^relay 1: 20 rooms, 20 started,' load2.out || fail "the 20 new rooms are not all on relay 1"
 [ "$(metric "${metrics_ports[1]}" vandrel_relay_rooms_opened_total)" = $((rooms[1] + 20)) ] ||
