@@ -7,19 +7,27 @@
 //
 //   relay_load --relay PATH [--relay-arg ARG]... [--rooms 100,500,1000] [--seconds 20]
 //              [--abusive 0.1] [--turns 5] [--relay-cpu 0] [--load-cpu 1]
-//   relay_load --connect HOST:PORT [--rooms ...] [--seconds ...] ...
+//   relay_load --connect HOST:PORT [--tls CA_PEM] [--addresses N] [--relays N] [--rooms ...] ...
 //
 // The relay is started for each load step (pinned to --relay-cpu, the generator to --load-cpu)
 // and stopped after it; one markdown table row is printed per step. With --connect the load goes
-// to a relay already running there, whose CPU and memory are not read. The exit status is 0 when
-// every room started its round and every input reached all three others exactly once.
+// to a relay (or a balancer) already running there, whose CPU and memory are not read; --tls
+// speaks wss:// to it, trusting the certificate in CA_PEM for "localhost". --addresses spreads
+// the rooms' machines over N loopback addresses (127.0.1.1 and up), as players come from many.
+// --relays N says how many relays stand behind the balancer: the rooms are then summed up per
+// relay (by their codes' first letters), and a room whose machines the relay told it was going
+// away is counted apart, its inputs not counted lost. The exit status is 0 when every room
+// started its round and, but for such rooms, every input reached all three others exactly once.
 
 // Boost 1.74's Asio uses std::exchange without including <utility> (GCC 12, C++20).
 #include <utility>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <sched.h>
 #include <signal.h>
@@ -39,14 +47,17 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "bench/percentile.h"
 #include "net/protocol.h"
+#include "net/room_code.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
 using asio::ip::tcp;
 
 namespace {
@@ -68,6 +79,9 @@ struct Options {
   int turns_per_second = 5;
   int relay_cpu = 0;
   int load_cpu = 1;
+  std::string tls_ca;  // wss:// when set, trusting this certificate
+  int addresses = 0;   // loopback source addresses to spread the machines over; 0: the system's
+  int relays = 0;      // relays behind the balancer, to sum the rooms up per relay; 0: no sums
 };
 
 // --- The relay process -------------------------------------------------------------------------
@@ -166,31 +180,44 @@ struct Totals {
   uint64_t duplicates = 0;
   uint64_t unknown = 0;
   uint64_t closed_legit = 0;  // legitimate machines the relay closed: each one is a fault
+  uint64_t told_gone = 0;     // machines told "server gone" (a relay shut down)
   uint64_t abusive_closed = 0;
 };
 
 class Load;
 
 // One WebSocket connection as a game machine (or an abuser) keeps it: reads all the time, writes
-// one frame after another from its queue.
+// one frame after another from its queue. Over plain TCP or TLS, the one code for both.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(asio::io_context& io) : ws_(io) {}
+  using PlainWs = websocket::stream<beast::tcp_stream>;
+  using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+  // `tls`: the context to speak TLS with, none for plain TCP.
+  Connection(asio::io_context& io, ssl::context* tls)
+      : io_(io), ws_(tls ? Ws(std::in_place_type<TlsWs>, io, *tls) : Ws(std::in_place_type<PlainWs>, io)) {}
   virtual ~Connection() = default;
 
-  void Open(const tcp::endpoint& relay, const std::string& path, bool read = true) {
+  // `from`: the local address to connect from; unspecified for the system's choice.
+  void Open(const tcp::endpoint& relay, const std::string& path, bool read = true,
+            const asio::ip::address& from = {}) {
     read_ = read;
-    beast::get_lowest_layer(ws_).async_connect(relay, [self = shared_from_this(), path](auto error) {
+    if (!Bind(from)) return;
+    Socket().async_connect(relay, [self = shared_from_this(), path](auto error) {
       if (error) return self->Lost("connect: " + error.message());
-      beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true));
-      self->ws_.async_handshake("127.0.0.1", path, [self](auto error) {
-        if (error) return self->Lost("handshake: " + error.message());
-        self->ws_.binary(true);
-        self->open_ = true;
-        self->Opened();
-        if (self->read_) self->Read();
-        self->Flush();
-      });
+      beast::error_code ignored;
+      self->Socket().set_option(tcp::no_delay(true), ignored);
+      if (auto* tls = std::get_if<TlsWs>(&self->ws_)) {
+        // The name the certificate is for, sent and checked.
+        SSL_set_tlsext_host_name(tls->next_layer().native_handle(), "localhost");
+        tls->next_layer().set_verify_callback(ssl::host_name_verification("localhost"));
+        tls->next_layer().async_handshake(ssl::stream_base::client, [self, path](auto error) {
+          if (error) return self->Lost("TLS handshake: " + error.message());
+          self->Upgrade(path);
+        });
+        return;
+      }
+      self->Upgrade(path);
     });
   }
 
@@ -204,7 +231,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (dropped_) return;
     dropped_ = true;
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    Socket().close(ignored);
   }
   bool dropped() const { return dropped_; }
 
@@ -213,31 +240,68 @@ class Connection : public std::enable_shared_from_this<Connection> {
   virtual void Received(const net::Message&) {}
   virtual void Lost(const std::string& /*why*/) {}
 
-  websocket::stream<beast::tcp_stream> ws_;
+  tcp::socket& Socket() {
+    return std::visit([](auto& ws) -> tcp::socket& { return beast::get_lowest_layer(ws).socket(); }, ws_);
+  }
+  bool Bind(const asio::ip::address& from) {
+    if (from.is_unspecified()) return true;
+    beast::error_code error;
+    Socket().open(tcp::v4(), error);
+    if (!error) Socket().bind(tcp::endpoint(from, 0), error);
+    if (error) Lost("bind " + from.to_string() + ": " + error.message());
+    return !error;
+  }
+
+  asio::io_context& io_;
 
  private:
+  using Ws = std::variant<PlainWs, TlsWs>;
+
+  void Upgrade(const std::string& path) {
+    std::visit(
+        [this, &path](auto& ws) {
+          ws.async_handshake("localhost", path, [self = shared_from_this(), &ws](auto error) {
+            if (error) return self->Lost("handshake: " + error.message());
+            ws.binary(true);
+            self->open_ = true;
+            self->Opened();
+            if (self->read_) self->Read();
+            self->Flush();
+          });
+        },
+        ws_);
+  }
   void Read() {
-    ws_.async_read(in_, [self = shared_from_this()](auto error, size_t) {
-      if (error) return self->Lost("read: " + error.message());
-      const auto data = self->in_.cdata();
-      const net::Decoded decoded =
-          net::Decode({static_cast<const uint8_t*>(data.data()), data.size()});
-      self->in_.consume(self->in_.size());
-      if (decoded.message) self->Received(*decoded.message);
-      self->Read();
-    });
+    std::visit(
+        [this](auto& ws) {
+          ws.async_read(in_, [self = shared_from_this()](auto error, size_t) {
+            if (error) return self->Lost("read: " + error.message());
+            const auto data = self->in_.cdata();
+            const net::Decoded decoded =
+                net::Decode({static_cast<const uint8_t*>(data.data()), data.size()});
+            self->in_.consume(self->in_.size());
+            if (decoded.message) self->Received(*decoded.message);
+            self->Read();
+          });
+        },
+        ws_);
   }
   void Flush() {
     if (!open_ || writing_ || out_.empty() || dropped_) return;
     writing_ = true;
-    ws_.async_write(asio::buffer(out_.front()), [self = shared_from_this()](auto error, size_t) {
-      self->writing_ = false;
-      self->out_.pop_front();
-      if (error) return self->Lost("write: " + error.message());
-      self->Flush();
-    });
+    std::visit(
+        [this](auto& ws) {
+          ws.async_write(asio::buffer(out_.front()), [self = shared_from_this()](auto error, size_t) {
+            self->writing_ = false;
+            self->out_.pop_front();
+            if (error) return self->Lost("write: " + error.message());
+            self->Flush();
+          });
+        },
+        ws_);
   }
 
+  Ws ws_;
   beast::flat_buffer in_;
   std::deque<Frame> out_;
   bool open_ = false;
@@ -248,14 +312,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 struct Room {
   std::optional<net::RoomCode> code;
+  int told_gone = 0;  // its machines the relay told it was going away
   uint32_t interval_us = 0;
   uint64_t start_local_us = 0;  // the countdown's start on this machine's clock; 0 before
 };
 
 class Machine : public Connection {
  public:
-  Machine(asio::io_context& io, Load& load, int room, int index)
-      : Connection(io), load_(load), room_(room), index_(index), turns_(io), beats_(io) {}
+  Machine(asio::io_context& io, ssl::context* tls, Load& load, int room, int index)
+      : Connection(io, tls), load_(load), room_(room), index_(index), turns_(io), beats_(io) {}
 
   void Start();
   void Stop() {
@@ -284,6 +349,7 @@ class Machine : public Connection {
   int64_t offset_us_ = 0;  // the relay's clock minus this one
   net::Heartbeat last_beat_{};
   uint64_t last_beat_arrival_us_ = 0;
+  std::optional<net::CloseReason> closed_for_;  // the relay's close message, when one came
   asio::steady_timer turns_;
   asio::steady_timer beats_;
 };
@@ -294,9 +360,10 @@ class Abuser : public Connection {
  public:
   enum class Kind { kFlood, kOversized, kGarbage, kHalfOpen, kNeverReads };
   static constexpr int kKinds = 5;
-  Abuser(asio::io_context& io, Load& load, Kind kind, std::optional<net::RoomCode> room)
-      : Connection(io), load_(load), kind_(kind), room_(room) {}
-  void Start(const tcp::endpoint& relay);
+  Abuser(asio::io_context& io, ssl::context* tls, Load& load, Kind kind,
+         std::optional<net::RoomCode> room, int index)
+      : Connection(io, tls), load_(load), kind_(kind), room_(room), index_(index) {}
+  void Start(const tcp::endpoint& relay, const asio::ip::address& from);
 
  protected:
   void Opened() override;
@@ -307,16 +374,19 @@ class Abuser : public Connection {
   Load& load_;
   Kind kind_;
   std::optional<net::RoomCode> room_;
+  int index_;
 };
 
 class Load {
  public:
-  Load(asio::io_context& io, const Options& options, tcp::endpoint relay, int rooms)
-      : io_(io), options_(options), relay_(relay), rooms_(rooms), random_(12345) {}
+  Load(asio::io_context& io, ssl::context* tls, const Options& options, tcp::endpoint relay,
+       int rooms)
+      : io_(io), tls_(tls), options_(options), relay_(relay), rooms_(rooms), random_(12345) {}
 
   void Begin() {
     for (int r = 0; r < static_cast<int>(rooms_.size()); ++r)
-      for (int m = 0; m < 4; ++m) machines_.push_back(std::make_shared<Machine>(io_, *this, r, m));
+      for (int m = 0; m < 4; ++m)
+        machines_.push_back(std::make_shared<Machine>(io_, tls_, *this, r, m));
     // The hosts first, a few at a time; each room's others join once it has its code.
     StartHosts(0);
   }
@@ -332,19 +402,21 @@ class Load {
 
   void StartAbusers(int count) {
     for (int i = 0; i < count; ++i)
-      StartAbuser(static_cast<Abuser::Kind>(i % Abuser::kKinds), rooms_[i % rooms_.size()].code);
+      StartAbuser(static_cast<Abuser::Kind>(i % Abuser::kKinds), rooms_[i % rooms_.size()].code, i);
   }
-  void StartAbuser(Abuser::Kind kind, std::optional<net::RoomCode> room) {
-    auto abuser = std::make_shared<Abuser>(io_, *this, kind, room);
+  // Abuser `index` comes from the loopback address of room `index`'s machines, as --addresses
+  // spreads them.
+  void StartAbuser(Abuser::Kind kind, std::optional<net::RoomCode> room, int index) {
+    auto abuser = std::make_shared<Abuser>(io_, tls_, *this, kind, room, index);
     abusers_.push_back(abuser);
-    abuser->Start(relay_);
+    abuser->Start(relay_, SourceOf(index));
   }
   // An abuser closed (or done) comes back a moment later, as a new connection of its kind.
-  void Respawn(Abuser::Kind kind, std::optional<net::RoomCode> room) {
+  void Respawn(Abuser::Kind kind, std::optional<net::RoomCode> room, int index) {
     if (stopped_) return;
     auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(200));
-    timer->async_wait([this, timer, kind, room](auto) {
-      if (!stopped_) StartAbuser(kind, room);
+    timer->async_wait([this, timer, kind, room, index](auto) {
+      if (!stopped_) StartAbuser(kind, room, index);
     });
   }
 
@@ -358,6 +430,14 @@ class Load {
   }
 
   Room& room(int r) { return rooms_[r]; }
+  int room_count() const { return static_cast<int>(rooms_.size()); }
+  // The loopback address a room's machines connect from; unspecified for the system's choice.
+  asio::ip::address SourceOf(int room) const {
+    if (options_.addresses <= 0) return {};
+    const int n = room % options_.addresses;
+    return asio::ip::make_address_v4(asio::ip::address_v4::bytes_type{
+        127, 0, static_cast<uint8_t>(1 + n / 250), static_cast<uint8_t>(1 + n % 250)});
+  }
   Machine& machine(int r, int m) { return *machines_[r * 4 + m]; }
   const tcp::endpoint& relay() const { return relay_; }
   const Options& options() const { return options_; }
@@ -386,21 +466,24 @@ class Load {
     ++totals_.delivered;
     totals_.latencies_us.push_back(static_cast<uint32_t>(NowUs() - record.sent_us));
   }
-  // Inputs sent in the window that did not reach all three others.
-  uint64_t Lost() const {
-    uint64_t lost = 0;
+  // Inputs sent in the window that did not reach all three others, per room.
+  std::vector<uint64_t> LostPerRoom() const {
+    std::vector<uint64_t> lost(rooms_.size(), 0);
     for (const auto& [key, record] : records_)
-      if (record.measured && record.deliveries < 3) lost += 3 - record.deliveries;
+      if (record.measured && record.deliveries < 3) lost[key >> 32] += 3 - record.deliveries;
     return lost;
   }
-  uint64_t MeasuredSent() const {
-    uint64_t n = 0;
-    for (const auto& [key, record] : records_) n += record.measured;
-    return n;
+  // Those of rooms the relay did not tell it was going away.
+  uint64_t Lost() const {
+    const std::vector<uint64_t> lost = LostPerRoom();
+    uint64_t sum = 0;
+    for (size_t r = 0; r < lost.size(); ++r) sum += rooms_[r].told_gone ? 0 : lost[r];
+    return sum;
   }
 
  private:
   asio::io_context& io_;
+  ssl::context* tls_;
   const Options& options_;
   tcp::endpoint relay_;
   std::vector<Room> rooms_;
@@ -416,10 +499,11 @@ class Load {
 
 void Machine::Start() {
   const Room& room = load_.room(room_);
+  const auto from = load_.SourceOf(room_);
   if (index_ == 0) {
-    Open(load_.relay(), "/room");
+    Open(load_.relay(), "/room", true, from);
   } else {
-    Open(load_.relay(), "/room/" + std::string(room.code->begin(), room.code->end()));
+    Open(load_.relay(), "/room/" + std::string(room.code->begin(), room.code->end()), true, from);
   }
 }
 
@@ -488,6 +572,8 @@ void Machine::Received(const net::Message& message) {
     }
     last_beat_ = *beat;
     last_beat_arrival_us_ = t3;
+  } else if (const auto* close = std::get_if<net::Close>(&message)) {
+    closed_for_ = close->reason;
   }
 }
 
@@ -514,41 +600,47 @@ void Machine::Turn() {
 
 void Machine::Lost(const std::string& why) {
   if (stopping_ || dropped()) return;
+  if (closed_for_ == net::CloseReason::kServerGone) {
+    // The relay went away and said so: its rooms end here, and that is no fault of the load.
+    ++load_.room(room_).told_gone;
+    ++load_.totals().told_gone;
+    Stop();
+    return;
+  }
   ++load_.totals().closed_legit;
   std::cerr << "relay_load: room " << room_ << " machine " << index_ << " lost: " << why << "\n";
   Stop();
 }
 
-void Abuser::Start(const tcp::endpoint& relay) {
+void Abuser::Start(const tcp::endpoint& relay, const asio::ip::address& from) {
   switch (kind_) {
     case Kind::kHalfOpen: {
       // A TCP connection that starts the upgrade and never finishes it.
-      auto& socket = beast::get_lowest_layer(ws_).socket();
-      socket.async_connect(relay, [self = std::static_pointer_cast<Abuser>(shared_from_this())](auto error) {
+      if (!Bind(from)) return;
+      Socket().async_connect(relay, [self = std::static_pointer_cast<Abuser>(shared_from_this())](auto error) {
         if (error) return self->Lost(error.message());
         auto request = std::make_shared<std::string>("GET /room HTTP/1.1\r\nHost: 127.0.0.1\r\n");
-        asio::async_write(beast::get_lowest_layer(self->ws_).socket(), asio::buffer(*request),
-                          [self, request](auto, size_t) {
-                            // Wait for the relay to give up on it.
-                            auto buffer = std::make_shared<std::array<char, 256>>();
-                            beast::get_lowest_layer(self->ws_).socket().async_read_some(
-                                asio::buffer(*buffer), [self, buffer](auto, size_t) { self->Lost("dropped"); });
-                          });
+        asio::async_write(self->Socket(), asio::buffer(*request), [self, request](auto, size_t) {
+          // Wait for the relay to give up on it.
+          auto buffer = std::make_shared<std::array<char, 256>>();
+          self->Socket().async_read_some(asio::buffer(*buffer),
+                                         [self, buffer](auto, size_t) { self->Lost("dropped"); });
+        });
       });
       return;
     }
     case Kind::kNeverReads: {
       // A spectator of a busy room that never reads what it is sent. It cannot see the relay
       // close it, so it gives up after a while and comes back.
-      Open(relay, "/room/" + std::string(room_->begin(), room_->end()), false);
-      auto timer = std::make_shared<asio::steady_timer>(ws_.get_executor(), std::chrono::seconds(10));
+      Open(relay, "/room/" + std::string(room_->begin(), room_->end()), false, from);
+      auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::seconds(10));
       timer->async_wait([self = std::static_pointer_cast<Abuser>(shared_from_this()), timer](auto) {
         self->Lost("recycled");
       });
       return;
     }
     default:
-      Open(relay, "/room");
+      Open(relay, "/room", true, from);
   }
 }
 
@@ -579,7 +671,7 @@ void Abuser::Opened() {
 void Abuser::FloodOn() {
   if (dropped()) return;
   for (int i = 0; i < 50; ++i) Send(net::Heartbeat{0, NowUs(), 0, 0});
-  auto timer = std::make_shared<asio::steady_timer>(ws_.get_executor(), std::chrono::milliseconds(10));
+  auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(10));
   timer->async_wait([self = std::static_pointer_cast<Abuser>(shared_from_this()), timer](auto) {
     self->FloodOn();
   });
@@ -589,7 +681,7 @@ void Abuser::Lost(const std::string&) {
   if (dropped()) return;
   Drop();
   ++load_.totals().abusive_closed;
-  load_.Respawn(kind_, room_);
+  load_.Respawn(kind_, room_, index_);
 }
 
 // --- One load step -----------------------------------------------------------------------------
@@ -610,6 +702,39 @@ struct Row {
 void RunFor(asio::io_context& io, std::chrono::milliseconds time) {
   io.restart();
   io.run_for(time);
+}
+
+// Per relay behind the balancer (by the rooms' codes): its rooms, those told the relay went away
+// (every machine of the room, or only some), and what the rooms played on lost.
+void PrintPerRelay(Load& load, int relays) {
+  struct Sum {
+    int rooms = 0, started = 0, gone_rooms = 0, gone_machines = 0, partly_gone = 0;
+    uint64_t lost = 0;
+  };
+  std::vector<Sum> sums(relays);
+  int no_code = 0;
+  const std::vector<uint64_t> lost = load.LostPerRoom();
+  for (int r = 0; r < load.room_count(); ++r) {
+    const Room& room = load.room(r);
+    if (!room.code) {
+      ++no_code;
+      continue;
+    }
+    Sum& sum = sums[net::RelayOfCode(*room.code, relays)];
+    ++sum.rooms;
+    sum.started += room.start_local_us != 0;
+    sum.gone_machines += room.told_gone;
+    sum.gone_rooms += room.told_gone == 4;
+    sum.partly_gone += room.told_gone > 0 && room.told_gone < 4;
+    if (!room.told_gone) sum.lost += lost[r];
+  }
+  for (int k = 0; k < relays; ++k)
+    std::printf("relay %d: %d rooms, %d started, %d told server gone (%d machines, %d rooms only in "
+                "part), %llu inputs lost in the rooms that played on\n",
+                k, sums[k].rooms, sums[k].started, sums[k].gone_rooms, sums[k].gone_machines,
+                sums[k].partly_gone, static_cast<unsigned long long>(sums[k].lost));
+  std::printf("rooms with no code: %d\n", no_code);
+  std::fflush(stdout);
 }
 
 std::optional<Row> RunStep(const Options& options, int rooms) {
@@ -637,16 +762,30 @@ std::optional<Row> RunStep(const Options& options, int rooms) {
   }
   const long idle_rss = relay.RssKb();
 
-  Load load(io, options, at, rooms);
+  std::optional<ssl::context> tls;
+  if (!options.tls_ca.empty()) {
+    tls.emplace(ssl::context::tls_client);
+    beast::error_code error;
+    tls->load_verify_file(options.tls_ca, error);
+    if (error) {
+      std::cerr << "relay_load: cannot read the certificate " << options.tls_ca << ": "
+                << error.message() << "\n";
+      return std::nullopt;
+    }
+    tls->set_verify_mode(ssl::verify_peer);
+  }
+  Load load(io, tls ? &*tls : nullptr, options, at, rooms);
   load.Begin();
   // Every room seated and its round started: at most a minute.
   for (int i = 0; i < 600 && load.started_rounds() < rooms; ++i) RunFor(io, std::chrono::milliseconds(100));
+  std::cerr << "relay_load: " << load.started_rounds() << " of " << rooms << " rooms' rounds started\n";
   const int abusive = static_cast<int>(options.abusive * rooms * 4);
   load.StartAbusers(abusive);
   // Past the countdown, into the rounds.
   RunFor(io, std::chrono::milliseconds(6000));
 
   load.SetMeasuring(true);
+  std::cerr << "relay_load: measuring for " << options.seconds << " s" << std::endl;
   const double cpu_before = relay.CpuSeconds();
   const uint64_t t0 = NowUs();
   RunFor(io, std::chrono::seconds(options.seconds));
@@ -664,6 +803,7 @@ std::optional<Row> RunStep(const Options& options, int rooms) {
   row.connections = rooms * 4;
   row.abusive = abusive;
   const Totals& totals = load.totals();
+  if (options.relays > 0) PrintPerRelay(load, options.relays);
   row.forwarded_per_s = totals.delivered / wall;
   row.p50_ms = bench::Percentile(totals.latencies_us, 0.5) / 1000;
   row.p99_ms = bench::Percentile(totals.latencies_us, 0.99) / 1000;
@@ -691,7 +831,8 @@ std::vector<int> ParseList(const std::string& text) {
 int Usage(const std::string& problem) {
   std::cerr << "relay_load: " << problem << "\n"
             << "usage: relay_load --relay PATH [--relay-arg ARG]... [--rooms 100,500,1000] "
-               "[--seconds 20] [--abusive 0.1] [--turns 5] [--relay-cpu 0] [--load-cpu 1]\n";
+               "[--seconds 20] [--abusive 0.1] [--turns 5] [--relay-cpu 0] [--load-cpu 1]\n"
+               "       relay_load --connect HOST:PORT [--tls CA_PEM] [--addresses N] [--relays N] ...\n";
   return 2;
 }
 
@@ -719,6 +860,9 @@ int main(int argc, char** argv) {
       else if (arg == "--turns") options.turns_per_second = std::stoi(value);
       else if (arg == "--relay-cpu") options.relay_cpu = std::stoi(value);
       else if (arg == "--load-cpu") options.load_cpu = std::stoi(value);
+      else if (arg == "--tls") options.tls_ca = value;
+      else if (arg == "--addresses") options.addresses = std::stoi(value);
+      else if (arg == "--relays") options.relays = std::stoi(value);
       else return Usage("unknown option " + arg);
     } catch (const std::exception&) {
       return Usage(arg + " wants a number, not " + value);
@@ -727,6 +871,8 @@ int main(int argc, char** argv) {
   if (options.relay.empty() == options.connect_host.empty())
     return Usage("either --relay names the relay to start, or --connect one running");
   if (options.turns_per_second < 1 || options.seconds < 1) return Usage("turns and seconds from 1");
+  if (options.addresses < 0 || options.addresses > 250 * 250) return Usage("--addresses from 0 to 62500");
+  if (options.relays < 0 || options.relays > net::kMaxRelays) return Usage("--relays from 0 to 24");
 
   // Four thousand connections and more: as many files as the system lets this process have, for
   // the relay (which inherits them) and the generator.

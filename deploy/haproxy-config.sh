@@ -8,7 +8,9 @@
 # A room's code names its relay by its first letter: relay k owns the letters whose place in
 # ABCDEFGHJKLMNPQRSTUVWXYZ is k modulo N. So every connection of a room (/room/CODE) goes to the
 # one relay that holds it, with nothing shared between relays; new rooms (/room) and the site go
-# to any relay that passes its health check.
+# to any relay that passes its health check. Each relay is told its player's address by the PROXY
+# protocol (v2) and must run with --proxy-protocol, so that its limits per address count players,
+# not HAProxy; its /metrics page is for whoever watches it on its own port, not for the world.
 set -euo pipefail
 letters=ABCDEFGHJKLMNPQRSTUVWXYZ
 n="${1:-}"
@@ -53,10 +55,14 @@ defaults
     # A room's WebSocket lives as long as the players stay; the protocol's heartbeats keep it busy.
     timeout tunnel 1h
     timeout client-fin 5s
+    # A new room whose relay has just gone tries another; the balancer's check notices soon after.
+    retries 2
+    option redispatch
 
 frontend vandrel
     bind $bind ssl crt $cert alpn http/1.1
     http-response set-header Strict-Transport-Security "max-age=31536000"
+    http-request deny if { path_beg /metrics }
 CFG
 for ((k = 0; k < n; k++)); do
   echo "    use_backend relay$k if { path_reg -i ^/room/[$(owned "$k")][A-Z]{3}\$ }"
@@ -71,13 +77,13 @@ backend relays
     http-check expect status 200
 CFG
 for ((k = 0; k < n; k++)); do
-  echo "    server relay$k $(address "$k") check inter 2s fall 2 rise 2"
+  echo "    server relay$k $(address "$k") send-proxy-v2 check inter 2s fall 2 rise 2"
 done
 for ((k = 0; k < n; k++)); do
   cat <<CFG
 
 # Relay $k: the rooms whose codes begin with $(owned "$k").
 backend relay$k
-    server relay$k $(address "$k")
+    server relay$k $(address "$k") send-proxy-v2
 CFG
 done

@@ -36,6 +36,8 @@ std::string CloseText(const std::string& text) {
   return out;
 }
 
+}  // namespace
+
 const char* ReasonName(net::CloseReason reason) {
   switch (reason) {
     case net::CloseReason::kNormal: return "normal";
@@ -51,8 +53,6 @@ const char* ReasonName(net::CloseReason reason) {
   }
   return "?";
 }
-
-}  // namespace
 
 enum class Stage { kHello, kEnter, kInRoom };
 
@@ -78,6 +78,8 @@ struct Hub::Connection {
   // From its heartbeats: its last step with every input, its last round trip.
   uint32_t confirmed_step = 0;
   uint64_t round_trip_us = 0;
+  // Inputs forwarded to it that wait for the flush.
+  std::vector<net::Input> waiting;
 };
 
 struct Hub::RoomInfo {
@@ -126,7 +128,7 @@ bool Hub::Open(ConnectionId id, const std::string& address, const std::string& p
   auto refuse = [&](net::CloseReason reason, const std::string& text) {
     log_("connection " + Number(id) + " from " + address + " refused: " + ReasonName(reason) + ": " +
          text);
-    output_.Close(id, reason, CloseText(text));
+    CloseOut(id, reason, CloseText(text));
     return false;
   };
   if (connections_.count(id)) {
@@ -179,7 +181,7 @@ void Hub::Receive(ConnectionId id, std::span<const uint8_t> frame, uint64_t now)
          now);
     return;
   }
-  if (Result refusal = Handle(c, frame, *decoded.message, now)) Drop(c, *refusal, now);
+  if (Result refusal = Handle(c, *decoded.message, now)) Drop(c, *refusal, now);
 }
 
 void Hub::Closed(ConnectionId id, uint64_t now) {
@@ -188,7 +190,11 @@ void Hub::Closed(ConnectionId id, uint64_t now) {
 
 void Hub::Tick(uint64_t now) {
   for (auto& [code, r] : rooms_) UpdateStep(*r, now);
-  if (now < next_scan_us_) return;
+  if (now >= next_scan_us_) Scan(now);
+  Flush();
+}
+
+void Hub::Scan(uint64_t now) {
   next_scan_us_ = now + kScanEveryUs;
 
   std::vector<ConnectionId> silent;
@@ -214,18 +220,32 @@ void Hub::Tick(uint64_t now) {
   }
 }
 
+void Hub::Flush() {
+  for (ConnectionId id : waiting_)
+    if (const auto found = connections_.find(id); found != connections_.end()) FlushTo(*found->second);
+  waiting_.clear();
+}
+
+std::array<size_t, net::Room::kMachines + 1> Hub::RoomsByMachines() const {
+  std::array<size_t, net::Room::kMachines + 1> out{};
+  for (const auto& [code, r] : rooms_)
+    ++out[std::count_if(r->machines.begin(), r->machines.end(),
+                        [](const auto& m) { return m.has_value(); })];
+  return out;
+}
+
 void Hub::CloseAll(net::CloseReason reason, const std::string& text) {
   if (!connections_.empty() || !rooms_.empty())
     log_("closing " + Number(connections_.size()) + " connections and " + Number(rooms_.size()) +
          " rooms: " + ReasonName(reason) + ": " + text);
-  for (const auto& [id, c] : connections_) output_.Close(id, reason, CloseText(text));
+  for (const auto& [id, c] : connections_) CloseOut(id, reason, CloseText(text));
   connections_.clear();
+  waiting_.clear();
   rooms_.clear();
   connections_per_address_.clear();
 }
 
-Hub::Result Hub::Handle(Connection& c, std::span<const uint8_t> frame, const net::Message& m,
-                        uint64_t now) {
+Hub::Result Hub::Handle(Connection& c, const net::Message& m, uint64_t now) {
   const net::Type type = net::TypeOf(m);
   if (type == net::Type::kClose) {
     // The machine says goodbye, whatever its reason: its close is answered with a normal one.
@@ -247,7 +267,7 @@ Hub::Result Hub::Handle(Connection& c, std::span<const uint8_t> frame, const net
       return {};
     }
     case Stage::kEnter: return Enter(c, m, now);
-    case Stage::kInRoom: return InRoom(c, frame, m, now);
+    case Stage::kInRoom: return InRoom(c, m, now);
   }
   return {};
 }
@@ -291,6 +311,7 @@ Hub::Result Hub::Create(Connection& c, const net::CreateRoom& m, uint64_t now) {
   c.room = &r;
   c.machine = *joined.machine;
   c.stage = Stage::kInRoom;
+  ++rooms_opened_;
   log_("room " + r.Code() + " opened by " + c.address + " (" + Number(rooms_.size()) + " rooms)");
   SendState(r);
   return {};
@@ -329,8 +350,7 @@ Hub::Result Hub::Join(Connection& c, const net::JoinRoom& m, uint64_t now) {
   return {};
 }
 
-Hub::Result Hub::InRoom(Connection& c, std::span<const uint8_t> frame, const net::Message& m,
-                        uint64_t now) {
+Hub::Result Hub::InRoom(Connection& c, const net::Message& m, uint64_t now) {
   RoomInfo& r = *c.room;
   if (const auto* beat = std::get_if<net::Heartbeat>(&m)) return Heartbeat(c, *beat, now);
   r.last_activity_us = now;
@@ -363,14 +383,13 @@ Hub::Result Hub::InRoom(Connection& c, std::span<const uint8_t> frame, const net
     return {};
   }
   UpdateStep(r, now);
-  if (const auto* input = std::get_if<net::Input>(&m)) return Inputs(c, r, frame, {input, 1});
-  if (const auto* batch = std::get_if<net::InputBatch>(&m)) return Inputs(c, r, frame, batch->inputs);
+  if (const auto* input = std::get_if<net::Input>(&m)) return Inputs(c, r, {input, 1});
+  if (const auto* batch = std::get_if<net::InputBatch>(&m)) return Inputs(c, r, batch->inputs);
   return Refusal{net::CloseReason::kNotAllowed,
                  std::string("a ") + net::NameOf(type) + " is not for a machine in a room"};
 }
 
-Hub::Result Hub::Inputs(Connection& c, RoomInfo& r, std::span<const uint8_t> frame,
-                        std::span<const net::Input> inputs) {
+Hub::Result Hub::Inputs(Connection& c, RoomInfo& r, std::span<const net::Input> inputs) {
   size_t passed = 0;
   std::string error;
   for (; passed < inputs.size(); ++passed) {
@@ -378,14 +397,8 @@ Hub::Result Hub::Inputs(Connection& c, RoomInfo& r, std::span<const uint8_t> fra
     if (!error.empty()) break;
   }
   r.log.insert(r.log.end(), inputs.begin(), inputs.begin() + passed);
-  // A frame has one spelling, so one passed whole goes on as it came; a batch refused part way
-  // still sends on what passed, since the room's checks have counted it.
-  if (passed == inputs.size()) {
-    SendAll(r, frame, c.id);
-  } else if (passed > 0) {
-    const auto part = net::Encode(net::InputBatch{{inputs.begin(), inputs.begin() + passed}});
-    SendAll(r, part, c.id);
-  }
+  // A batch refused part way still sends on what passed, since the room's checks have counted it.
+  ForwardInputs(r, inputs.first(passed), c.id);
   if (error.empty()) return {};
   return Refusal{net::CloseReason::kNotAllowed, error};
 }
@@ -458,7 +471,7 @@ void Hub::Drop(Connection& c, const Refusal& why, uint64_t now) {
   if (why.reason != net::CloseReason::kNormal)
     log_(Name(c) + " closed: " + ReasonName(why.reason) + ": " + why.text);
   const ConnectionId id = c.id;
-  output_.Close(id, why.reason, CloseText(why.text));
+  CloseOut(id, why.reason, CloseText(why.text));
   Forget(id, now);
 }
 
@@ -514,7 +527,7 @@ void Hub::CloseRoom(RoomInfo& r, net::CloseReason reason, const std::string& tex
     const auto found = connections_.find(id);
     if (found == connections_.end()) continue;
     found->second->room = nullptr;
-    output_.Close(id, reason, CloseText(text));
+    CloseOut(id, reason, CloseText(text));
     Forget(id, now);
   }
   log_("room " + net::ToString(code) + " closed: " + text + " (" + Number(rooms_.size()) + " rooms)");
@@ -522,15 +535,59 @@ void Hub::CloseRoom(RoomInfo& r, net::CloseReason reason, const std::string& tex
 
 void Hub::Send(ConnectionId to, const net::Message& m) {
   const auto frame = net::Encode(m);
+  Out(to, frame);
+}
+
+void Hub::Out(ConnectionId to, std::span<const uint8_t> frame) {
+  if (const auto found = connections_.find(to); found != connections_.end()) FlushTo(*found->second);
   output_.Send(to, frame);
+}
+
+void Hub::CloseOut(ConnectionId who, net::CloseReason reason, const std::string& text) {
+  if (const auto found = connections_.find(who); found != connections_.end()) FlushTo(*found->second);
+  output_.Close(who, reason, text);
 }
 
 void Hub::SendAll(const RoomInfo& r, std::span<const uint8_t> frame,
                   std::optional<ConnectionId> except) {
   for (const auto& m : r.machines)
-    if (m && m != except) output_.Send(*m, frame);
+    if (m && m != except) Out(*m, frame);
   for (ConnectionId id : r.spectators)
-    if (id != except) output_.Send(id, frame);
+    if (id != except) Out(id, frame);
+}
+
+void Hub::ForwardInputs(const RoomInfo& r, std::span<const net::Input> inputs, ConnectionId except) {
+  if (inputs.empty()) return;
+  auto wait = [&](ConnectionId id) {
+    if (id == except) return;
+    const auto found = connections_.find(id);
+    if (found == connections_.end()) return;
+    std::vector<net::Input>& waiting = found->second->waiting;
+    if (waiting.empty()) waiting_.push_back(id);
+    waiting.insert(waiting.end(), inputs.begin(), inputs.end());
+  };
+  for (const auto& m : r.machines)
+    if (m) wait(*m);
+  for (ConnectionId id : r.spectators) wait(id);
+}
+
+void Hub::FlushTo(Connection& c) {
+  if (c.waiting.empty()) return;
+  std::vector<net::Input> inputs;
+  inputs.swap(c.waiting);
+  if (inputs.size() == 1) {
+    output_.Send(c.id, net::Encode(inputs.front()));
+    return;
+  }
+  // Each seat's inputs come in rising steps and no seat is another machine's, so in order of
+  // step then seat no seat comes twice in a step: a batch as the protocol spells it.
+  std::stable_sort(inputs.begin(), inputs.end(), [](const net::Input& a, const net::Input& b) {
+    return a.step != b.step ? a.step < b.step : a.seat < b.seat;
+  });
+  for (size_t at = 0; at < inputs.size(); at += net::kMaxBatchInputs) {
+    const size_t end = std::min(inputs.size(), at + size_t{net::kMaxBatchInputs});
+    output_.Send(c.id, net::Encode(net::InputBatch{{inputs.begin() + at, inputs.begin() + end}}));
+  }
 }
 
 void Hub::SendState(const RoomInfo& r) {
@@ -538,7 +595,7 @@ void Hub::SendState(const RoomInfo& r) {
     if (r.machines[m]) Send(*r.machines[m], r.room.StateFor(m));
   if (r.spectators.empty()) return;
   const auto frame = net::Encode(r.room.StateFor(net::kSpectator));
-  for (ConnectionId id : r.spectators) output_.Send(id, frame);
+  for (ConnectionId id : r.spectators) Out(id, frame);
 }
 
 void Hub::SendCatchUp(const RoomInfo& r, ConnectionId to) {

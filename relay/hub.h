@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,13 +71,23 @@ class Hub {
   void Receive(ConnectionId id, std::span<const uint8_t> frame, uint64_t now_us);
   // The transport lost the connection (or closed it after the hub asked).
   void Closed(ConnectionId id, uint64_t now_us);
-  // Call every few ms: the rooms' round clocks, silent connections, idle rooms.
+  // Call every few ms: the rooms' round clocks, silent connections, idle rooms. Flushes too.
   void Tick(uint64_t now_us);
+  // Sends the inputs forwarded since the last flush: each connection's as one input batch (one
+  // write where there were several), in order of step then seat. Call it once the frames at hand
+  // are handed in (after a read, or after all the reads that were ready): inputs wait until then,
+  // and any other message to a connection sends its waiting inputs first, so the order a
+  // connection sees is the order they came.
+  void Flush();
   // Closes every connection with this reason (the relay shuts down).
   void CloseAll(net::CloseReason reason, const std::string& text);
 
   size_t room_count() const { return rooms_.size(); }
   size_t connection_count() const { return connections_.size(); }
+  // Rooms by how many machines they hold (0 to 4): a balancer that split a room shows here.
+  std::array<size_t, net::Room::kMachines + 1> RoomsByMachines() const;
+  // Rooms opened since the hub began.
+  uint64_t rooms_opened() const { return rooms_opened_; }
 
  private:
   struct Connection;
@@ -88,13 +99,14 @@ class Hub {
   };
   using Result = std::optional<Refusal>;
 
-  Result Handle(Connection& c, std::span<const uint8_t> frame, const net::Message& m, uint64_t now);
+  // Silent connections, idle rooms, old creations: every kScanEveryUs.
+  void Scan(uint64_t now);
+  Result Handle(Connection& c, const net::Message& m, uint64_t now);
   Result Enter(Connection& c, const net::Message& m, uint64_t now);
   Result Create(Connection& c, const net::CreateRoom& m, uint64_t now);
   Result Join(Connection& c, const net::JoinRoom& m, uint64_t now);
-  Result InRoom(Connection& c, std::span<const uint8_t> frame, const net::Message& m, uint64_t now);
-  Result Inputs(Connection& c, RoomInfo& r, std::span<const uint8_t> frame,
-                std::span<const net::Input> inputs);
+  Result InRoom(Connection& c, const net::Message& m, uint64_t now);
+  Result Inputs(Connection& c, RoomInfo& r, std::span<const net::Input> inputs);
   Result Heartbeat(Connection& c, const net::Heartbeat& m, uint64_t now);
   Result StateHash(Connection& c, RoomInfo& r, const net::StateHash& m);
   Result RoundOver(Connection& c, RoomInfo& r, const net::RoundOver& m);
@@ -107,8 +119,16 @@ class Hub {
   void CloseRoom(RoomInfo& r, net::CloseReason reason, const std::string& text, uint64_t now);
 
   void Send(ConnectionId to, const net::Message& m);
+  // One frame to the connection, after the inputs waiting for it.
+  void Out(ConnectionId to, std::span<const uint8_t> frame);
+  // The close, after the inputs waiting for the connection.
+  void CloseOut(ConnectionId who, net::CloseReason reason, const std::string& text);
   // To every machine and spectator of the room but `except`.
   void SendAll(const RoomInfo& r, std::span<const uint8_t> frame, std::optional<ConnectionId> except = {});
+  // The inputs wait for the flush, for every machine and spectator of the room but `except`.
+  void ForwardInputs(const RoomInfo& r, std::span<const net::Input> inputs, ConnectionId except);
+  // Sends what waits for the connection.
+  void FlushTo(Connection& c);
   void SendState(const RoomInfo& r);
   void SendCatchUp(const RoomInfo& r, ConnectionId to);
   void StartRound(RoomInfo& r, uint64_t now);
@@ -129,6 +149,12 @@ class Hub {
   // Each address's room creations of the last minute, oldest first.
   std::unordered_map<std::string, std::vector<uint64_t>> creations_;
   uint64_t next_scan_us_ = 0;
+  // Connections with inputs waiting for the flush (some may have gone since).
+  std::vector<ConnectionId> waiting_;
+  uint64_t rooms_opened_ = 0;
 };
+
+// The reason's name as the relay logs and counts it: "not allowed", "server gone", ...
+const char* ReasonName(net::CloseReason reason);
 
 }  // namespace relay

@@ -27,6 +27,11 @@ connection with "server gone".
   --creations-per-minute N  rooms one address may create a minute (default 10)
   --idle-minutes N        a room where nothing but heartbeats came for this long closes
                           (default 30)
+  --metrics-listen ADDR:PORT  serve /metrics and /healthz alone there too, over plain HTTP with
+                          no PROXY header (for Prometheus; e.g. 127.0.0.1:9405)
+  --proxy-protocol        behind a balancer: every connection begins with a PROXY protocol
+                          v2 header naming the player's address (HAProxy's send-proxy-v2);
+                          a connection without a valid one is refused
   --help                  show this and stop
 )";
 
@@ -36,6 +41,20 @@ std::optional<uint64_t> Number(std::string_view text, uint64_t low, uint64_t hig
   if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
     return std::nullopt;
   return value;
+}
+
+// ADDR:PORT, [IPV6]:PORT.
+bool Endpoint(std::string_view value, std::string& address, uint16_t& port) {
+  const size_t colon = value.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view host = value.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  const auto number = Number(value.substr(colon + 1), 0, 65535);
+  if (host.empty() || !number) return false;
+  address = std::string(host);
+  port = static_cast<uint16_t>(*number);
+  return true;
 }
 
 int Fail(const std::string& message) {
@@ -53,19 +72,17 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
+    if (option == "--proxy-protocol") {
+      options.proxy_protocol = true;
+      continue;
+    }
     if (i + 1 >= argc) return Fail("unknown option or missing value: " + std::string(option));
     const std::string_view value = argv[++i];
     auto bad = [&] { return Fail("a bad value for " + std::string(option) + ": " + std::string(value)); };
     if (option == "--listen") {
-      const size_t colon = value.rfind(':');
-      if (colon == std::string_view::npos) return bad();
-      std::string_view host = value.substr(0, colon);
-      if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-      const auto port = Number(value.substr(colon + 1), 0, 65535);
-      if (host.empty() || !port) return bad();
-      options.address = std::string(host);
-      options.port = static_cast<uint16_t>(*port);
+      if (!Endpoint(value, options.address, options.port)) return bad();
+    } else if (option == "--metrics-listen") {
+      if (!Endpoint(value, options.metrics_address, options.metrics_port)) return bad();
     } else if (option == "--site") {
       options.site = std::string(value);
     } else if (option == "--relay") {
@@ -117,7 +134,12 @@ int main(int argc, char** argv) {
   const std::string shown =
       options.address.find(':') != std::string::npos ? "[" + options.address + "]" : options.address;
   std::cerr << "vandrel-relay: listening on " << shown << ':' << started.port
-            << (options.site.empty() ? std::string() : ", serving " + options.site) << '\n';
+            << (options.site.empty() ? std::string() : ", serving " + options.site)
+            << (options.metrics_address.empty()
+                    ? std::string()
+                    : ", metrics on " + options.metrics_address + ":" +
+                          std::to_string(started.metrics_port))
+            << '\n';
   server.RunOnThread();
   int signal = 0;
   sigwait(&stop_signals, &signal);

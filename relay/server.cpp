@@ -16,6 +16,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "relay/metrics.h"
+#include "relay/proxy_header.h"
 #include "relay/static_files.h"
 
 namespace relay {
@@ -49,6 +51,7 @@ struct RelayServer::Impl : HubOutput {
   explicit Impl(ServerOptions o)
       : options(std::move(o)),
         acceptor(ioc),
+        metrics_acceptor(ioc),
         ticker(ioc),
         grace(ioc),
         files(options.site),
@@ -67,8 +70,13 @@ struct RelayServer::Impl : HubOutput {
   void Send(ConnectionId to, std::span<const uint8_t> frame) override;
   void Close(ConnectionId who, net::CloseReason reason, const std::string& text) override;
 
-  void Accept();
+  // Accepts on the acceptor: the players' port, or the operations port (`operations`).
+  void Accept(tcp::acceptor& from, bool operations);
   void Tick();
+  // A frame was read: the hub's flush comes once the reads ready now are handled, so that the
+  // inputs of all of them go to each connection in one write.
+  void FlushSoon(uint64_t now);
+  std::string MetricsPage() const;
   void BeginStop();
   // A WebSocket session ended: the hub loses it unless it let it go first.
   void Ended(ConnectionId id, bool hub_knows);
@@ -76,6 +84,7 @@ struct RelayServer::Impl : HubOutput {
   ServerOptions options;
   asio::io_context ioc{1};
   tcp::acceptor acceptor;
+  tcp::acceptor metrics_acceptor;
   asio::steady_timer ticker;
   asio::steady_timer grace;
   StaticFiles files;
@@ -85,6 +94,12 @@ struct RelayServer::Impl : HubOutput {
   std::unordered_map<ConnectionId, std::shared_ptr<WsSession>> sessions;
   ConnectionId next_id = 1;
   bool stopping = false;
+  Metrics metrics;
+  // While the hub handles a read (or flushes), when the frame that caused what it sends was
+  // read: the forward time runs from there. 0 for what the clock causes.
+  uint64_t cause_us = 0;
+  bool flush_posted = false;
+  uint64_t flush_cause_us = 0;
   std::thread thread;
 };
 
@@ -111,7 +126,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
     });
   }
 
-  void Queue(std::span<const uint8_t> frame) {
+  void Queue(std::span<const uint8_t> frame, uint64_t cause_us = 0) {
     if (closing_ || dropped_) return;
     if (queued_bytes_ + frame.size() > server_.options.write_queue_bytes) {
       // It reads too slowly: it costs only itself. The hub hears of it after this call returns.
@@ -120,13 +135,14 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
       return;
     }
     queued_bytes_ += frame.size();
-    queue_.emplace_back(frame.begin(), frame.end());
+    queue_.push_back({{frame.begin(), frame.end()}, cause_us});
     if (queue_.size() == 1) WriteNext();
   }
 
   // The hub closes it: the close message, then the WebSocket close with the reason's code.
   void CloseWith(net::CloseReason reason, const std::string& text) {
     if (closing_ || dropped_) return;
+    Count(ReasonName(reason));
     Queue(net::Encode(net::Close{reason, text}));
     closing_ = true;
     close_code_ = net::WebSocketCloseCode(reason);
@@ -156,11 +172,14 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void OnRead(beast::error_code error) {
-    if (error == websocket::error::message_too_big)
+    if (error == websocket::error::message_too_big) {
       server_.options.log("connection " + std::to_string(id_) + " from " + address_ +
                           " closed: malformed: a frame over " +
                           std::to_string(net::MaxFrameSize()) + " bytes");
+      Count(ReasonName(net::CloseReason::kMalformed));
+    }
     if (error) return Finish();
+    ++server_.metrics.messages_in;
     if (!closing_ && !dropped_) {
       if (!ws_.got_binary()) {
         // The hub reads binary frames only; the transport refuses the rest for it.
@@ -170,8 +189,11 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
         CloseWith(net::CloseReason::kMalformed, "a text frame");
       } else {
         const auto data = buffer_.cdata();
-        server_.hub->Receive(
-            id_, {static_cast<const uint8_t*>(data.data()), data.size()}, server_.NowUs());
+        const uint64_t now = server_.NowUs();
+        server_.cause_us = now;
+        server_.hub->Receive(id_, {static_cast<const uint8_t*>(data.data()), data.size()}, now);
+        server_.cause_us = 0;
+        server_.FlushSoon(now);
       }
     }
     buffer_.consume(buffer_.size());
@@ -180,7 +202,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   void WriteNext() {
     if (!open_) return;  // the handshake's end writes what queued meanwhile
-    ws_.async_write(asio::buffer(queue_.front()),
+    ws_.async_write(asio::buffer(queue_.front().frame),
                     [self = shared_from_this()](beast::error_code error, size_t) {
                       self->Written(error);
                     });
@@ -188,7 +210,10 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   void Written(beast::error_code error) {
     if (error) return Abort();
-    queued_bytes_ -= queue_.front().size();
+    const Outgoing& done = queue_.front();
+    ++server_.metrics.messages_out;
+    if (done.cause_us) server_.metrics.Forwarded(server_.NowUs() - done.cause_us);
+    queued_bytes_ -= done.frame.size();
     queue_.pop_front();
     if (!queue_.empty()) return WriteNext();
     if (closing_) CloseNow();
@@ -204,6 +229,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void DropSlowReader() {
+    Count("slow reader");
     server_.options.log("connection " + std::to_string(id_) + " from " + address_ +
                         " closed: a slow reader, over " +
                         std::to_string(server_.options.write_queue_bytes) + " bytes queued");
@@ -215,8 +241,22 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void Finish() {
     if (finished_) return;
     finished_ = true;
+    // Gone with no close from either side that the relay saw through.
+    if (hub_knows_ && open_) Count("lost");
     server_.Ended(id_, hub_knows_ && open_);
   }
+
+  // A connection's closing counts once, under its first reason.
+  void Count(const std::string& reason) {
+    if (counted_) return;
+    counted_ = true;
+    ++server_.metrics.closes[reason];
+  }
+
+  struct Outgoing {
+    std::vector<uint8_t> frame;
+    uint64_t cause_us;  // when the frame that caused it was read; 0 for none
+  };
 
   RelayServer::Impl& server_;
   ConnectionId id_;
@@ -224,7 +264,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   std::string address_;
   std::string path_;
   beast::flat_buffer buffer_;
-  std::deque<std::vector<uint8_t>> queue_;
+  std::deque<Outgoing> queue_;
   size_t queued_bytes_ = 0;
   bool open_ = false;       // the handshake is done
   bool hub_knows_ = true;   // the hub has not let it go
@@ -232,18 +272,60 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool close_sent_ = false;
   bool dropped_ = false;
   bool finished_ = false;
+  bool counted_ = false;
   uint16_t close_code_ = 1000;
 };
 
 // One HTTP connection: files, the health check, or the upgrade to a room's WebSocket.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(RelayServer::Impl& server, tcp::socket socket)
-      : server_(server), stream_(std::move(socket)) {}
+  // `operations`: a connection to the operations port, which serves /metrics and /healthz only.
+  HttpSession(RelayServer::Impl& server, tcp::socket socket, bool operations)
+      : server_(server), stream_(std::move(socket)), operations_(operations) {
+    beast::error_code ignored;
+    address_ = stream_.socket().remote_endpoint(ignored).address().to_string();
+  }
 
-  void Start() { ReadRequest(); }
+  void Start() {
+    if (server_.options.proxy_protocol && !operations_) return ReadProxyHeader();
+    ReadRequest();
+  }
 
  private:
+  // The balancer's header comes first; what follows it in the buffer is the request's start.
+  void ReadProxyHeader() {
+    stream_.expires_after(std::chrono::microseconds(server_.options.request_deadline_us));
+    const size_t room = kProxyHeaderFixed + kProxyHeaderMaxRest - buffer_.size();
+    stream_.async_read_some(buffer_.prepare(room),
+                            [self = shared_from_this()](beast::error_code error, size_t got) {
+                              self->OnProxyHeader(error, got);
+                            });
+  }
+
+  void OnProxyHeader(beast::error_code error, size_t got) {
+    if (error) return Shut();
+    buffer_.commit(got);
+    const auto data = buffer_.cdata();
+    const ProxyHeader header =
+        ParseProxyHeader({static_cast<const uint8_t*>(data.data()), data.size()});
+    switch (header.status) {
+      case ProxyHeader::Status::kNeedMore: return ReadProxyHeader();
+      case ProxyHeader::Status::kBad:
+        server_.options.log("connection from " + address_ + " refused: " + header.error);
+        return Shut();
+      case ProxyHeader::Status::kDone:
+        buffer_.consume(header.length);
+        if (!header.address.empty()) address_ = header.address;
+        return ReadRequest();
+    }
+  }
+
+  void Shut() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.socket().close(ignored);
+  }
+
   void ReadRequest() {
     if (server_.stopping) return;
     parser_.emplace();
@@ -265,21 +347,31 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     http::request<http::empty_body> request = parser_->release();
     const std::string_view target = View(request.target());
     const std::string_view path = target.substr(0, target.find('?'));
+    if (operations_ && path != "/metrics" && path != "/healthz") {
+      FileReply missing;
+      missing.status = 404;
+      missing.text = "not found\n";
+      return Respond(TextResponse(missing, request, request.method() == http::verb::head));
+    }
     if (websocket::is_upgrade(request) && IsRoomPath(path) && !server_.stopping) {
       beast::error_code ignored;
-      const auto peer = stream_.socket().remote_endpoint(ignored);
       if (server_.options.socket_send_buffer > 0)
         stream_.socket().set_option(
             asio::socket_base::send_buffer_size(server_.options.socket_send_buffer), ignored);
       const ConnectionId id = server_.next_id++;
-      auto session = std::make_shared<WsSession>(server_, id, std::move(stream_),
-                                                 peer.address().to_string());
+      auto session = std::make_shared<WsSession>(server_, id, std::move(stream_), address_);
       server_.sessions[id] = session;
       session->Start(std::move(request));
       return;
     }
-    const FileReply reply = server_.files.Answer(View(request.method_string()), target);
     const bool head = request.method() == http::verb::head;
+    if (path == "/metrics" && (head || request.method() == http::verb::get)) {
+      FileReply page;
+      page.content_type = "text/plain; version=0.0.4; charset=utf-8";
+      page.text = server_.MetricsPage();
+      return Respond(TextResponse(page, request, head));
+    }
+    const FileReply reply = server_.files.Answer(View(request.method_string()), target);
     if (!reply.file.empty()) {
       beast::error_code error;
       http::file_body::value_type body;
@@ -340,12 +432,38 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   RelayServer::Impl& server_;
   beast::tcp_stream stream_;
+  bool operations_;
+  std::string address_;  // the peer's, or the player's that the balancer's header names
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
 };
 
 void RelayServer::Impl::Send(ConnectionId to, std::span<const uint8_t> frame) {
-  if (const auto found = sessions.find(to); found != sessions.end()) found->second->Queue(frame);
+  if (const auto found = sessions.find(to); found != sessions.end())
+    found->second->Queue(frame, cause_us);
+}
+
+void RelayServer::Impl::FlushSoon(uint64_t now) {
+  if (flush_posted) return;
+  flush_posted = true;
+  flush_cause_us = now;
+  // Posted, it runs after the handlers already due: the other reads that are ready now.
+  asio::post(ioc, [this] {
+    flush_posted = false;
+    cause_us = flush_cause_us;
+    hub->Flush();
+    cause_us = 0;
+  });
+}
+
+std::string RelayServer::Impl::MetricsPage() const {
+  HubGauges gauges;
+  gauges.rooms = hub->room_count();
+  gauges.connections = hub->connection_count();
+  const auto by_machines = hub->RoomsByMachines();
+  std::copy(by_machines.begin(), by_machines.end(), gauges.rooms_by_machines.begin());
+  gauges.rooms_opened = hub->rooms_opened();
+  return RenderMetrics(metrics, gauges);
 }
 
 void RelayServer::Impl::Close(ConnectionId who, net::CloseReason reason, const std::string& text) {
@@ -353,16 +471,16 @@ void RelayServer::Impl::Close(ConnectionId who, net::CloseReason reason, const s
     found->second->CloseWith(reason, text);
 }
 
-void RelayServer::Impl::Accept() {
-  acceptor.async_accept(ioc, [this](beast::error_code error, tcp::socket socket) {
+void RelayServer::Impl::Accept(tcp::acceptor& from, bool operations) {
+  from.async_accept(ioc, [this, &from, operations](beast::error_code error, tcp::socket socket) {
     if (stopping) return;
     if (!error) {
       // Inputs are small and every millisecond counts: no waiting to fill a packet.
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<HttpSession>(*this, std::move(socket))->Start();
+      std::make_shared<HttpSession>(*this, std::move(socket), operations)->Start();
     }
-    Accept();
+    Accept(from, operations);
   });
 }
 
@@ -379,6 +497,7 @@ void RelayServer::Impl::BeginStop() {
   stopping = true;
   beast::error_code ignored;
   acceptor.close(ignored);
+  metrics_acceptor.close(ignored);
   ticker.cancel();
   hub->CloseAll(net::CloseReason::kServerGone, "the relay shuts down");
   // Waits for the closing handshakes, a while; then whatever is left is cut.
@@ -396,6 +515,33 @@ void RelayServer::Impl::Ended(ConnectionId id, bool hub_knows) {
   if (stopping && sessions.empty()) ioc.stop();
 }
 
+namespace {
+
+// Binds and listens; the port bound, or the error in words.
+std::string Listen(tcp::acceptor& acceptor, const std::string& host, uint16_t port, uint16_t& bound) {
+  beast::error_code error;
+  const auto address = asio::ip::make_address(host, error);
+  if (error) return "\"" + host + "\" is no IP address";
+  const tcp::endpoint endpoint(address, port);
+  auto fail = [&](const char* what) {
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    return std::string(what) + " " + endpoint.address().to_string() + " port " +
+           std::to_string(endpoint.port()) + ": " + error.message();
+  };
+  acceptor.open(endpoint.protocol(), error);
+  if (error) return fail("cannot open a socket for");
+  acceptor.set_option(asio::socket_base::reuse_address(true), error);
+  acceptor.bind(endpoint, error);
+  if (error) return fail("cannot bind");
+  acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error) return fail("cannot listen on");
+  bound = acceptor.local_endpoint().port();
+  return {};
+}
+
+}  // namespace
+
 RelayServer::RelayServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 RelayServer::~RelayServer() { Stop(); }
@@ -406,30 +552,18 @@ RelayServer::Started RelayServer::Start() {
     result.error = "no folder " + impl_->options.site + " to serve";
     return result;
   }
-  beast::error_code error;
-  const auto address = asio::ip::make_address(impl_->options.address, error);
-  if (error) {
-    result.error = "\"" + impl_->options.address + "\" is no IP address";
+  const auto& o = impl_->options;
+  result.error = Listen(impl_->acceptor, o.address, o.port, result.port);
+  if (result.error.empty() && !o.metrics_address.empty())
+    result.error = Listen(impl_->metrics_acceptor, o.metrics_address, o.metrics_port,
+                          result.metrics_port);
+  if (!result.error.empty()) {
+    beast::error_code ignored;
+    impl_->acceptor.close(ignored);
     return result;
   }
-  const tcp::endpoint endpoint(address, impl_->options.port);
-  auto& acceptor = impl_->acceptor;
-  auto fail = [&](const char* what) {
-    result.error = std::string(what) + " " + endpoint.address().to_string() + " port " +
-                   std::to_string(endpoint.port()) + ": " + error.message();
-    beast::error_code ignored;
-    acceptor.close(ignored);
-    return result;
-  };
-  acceptor.open(endpoint.protocol(), error);
-  if (error) return fail("cannot open a socket for");
-  acceptor.set_option(asio::socket_base::reuse_address(true), error);
-  acceptor.bind(endpoint, error);
-  if (error) return fail("cannot bind");
-  acceptor.listen(asio::socket_base::max_listen_connections, error);
-  if (error) return fail("cannot listen on");
-  result.port = acceptor.local_endpoint().port();
-  impl_->Accept();
+  impl_->Accept(impl_->acceptor, false);
+  if (!o.metrics_address.empty()) impl_->Accept(impl_->metrics_acceptor, true);
   impl_->Tick();
   return result;
 }

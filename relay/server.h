@@ -28,6 +28,14 @@ struct ServerOptions {
   size_t write_queue_bytes = 256 * 1024;
   // The kernel's send buffer of each connection, in bytes; 0 keeps the system's.
   int socket_send_buffer = 0;
+  // Behind a balancer: every connection begins with a PROXY protocol v2 header naming the
+  // player's address, which the limits per address count; a connection without one is refused.
+  bool proxy_protocol = false;
+  // Where /metrics and /healthz are served alone, over plain HTTP with no PROXY header, for
+  // whoever watches the relay (Prometheus); empty for nowhere. On the main port they are served
+  // too, but behind a balancer that port takes only the balancer.
+  std::string metrics_address;
+  uint16_t metrics_port = 0;  // 0 picks a free one
   // Where the relay's lines go; stderr when empty.
   std::function<void(const std::string&)> log;
 };
@@ -42,6 +50,7 @@ class RelayServer {
 
   struct Started {
     uint16_t port = 0;  // the bound port, when error is empty
+    uint16_t metrics_port = 0;  // the operations port's, when there is one
     std::string error;
   };
   // Binds the address and port and listens; nothing is served until Run.

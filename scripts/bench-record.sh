@@ -2,9 +2,9 @@
 # Adds one set of measured figures to docs/benchmarks.md (BENCH_DOC names another file): right
 # under its section's marker line, so the newest set comes first and the earlier ones stay below
 # it, headed with today's date and the machine (CPU model, cores, kernel).
-# Usage: scripts/bench-record.sh desktop|browser FIGURES_FILE
+# Usage: scripts/bench-record.sh desktop|browser|relay FIGURES_FILE
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: $0 desktop|browser FIGURES_FILE" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: $0 desktop|browser|relay FIGURES_FILE" >&2; exit 2; }
 section=$1
 figures=$2
 doc=${BENCH_DOC:-$(cd "$(dirname "$0")/.." && pwd)/docs/benchmarks.md}

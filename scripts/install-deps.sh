@@ -29,7 +29,7 @@ TEST_PACKAGES=(
   xvfb xdotool wmctrl imagemagick librsvg2-bin x11-utils openbox valgrind
   clang ccache chromium
   desktop-file-utils appstream lintian dpkg-dev file fakeroot man-db
-  haproxy openssl
+  haproxy openssl libssl-dev
 )
 
 # The Debian packages a purpose needs: play, play-web or all.

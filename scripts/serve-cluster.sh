@@ -36,11 +36,13 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
 cat "$work/cert.pem" "$work/key.pem" > "$work/vandrel.pem"
 
 for ((k = 0; k < n; k++)); do
-  "$relay" --listen "127.0.0.1:$((7410 + k))" --relay "$k/$n" --site "$site" &
+  "$relay" --listen "127.0.0.1:$((7410 + k))" --relay "$k/$n" --proxy-protocol --site "$site" &
   pids+=($!)
 done
 deploy/haproxy-config.sh "$n" -- "127.0.0.1:$port" "$work/vandrel.pem" > "$work/haproxy.cfg"
-haproxy -db -f "$work/haproxy.cfg" &
+# A loopback cluster's share of connections: the configuration's production figure wants a file
+# limit of 100,000.
+haproxy -db -n 4000 -f "$work/haproxy.cfg" &
 pids+=($!)
 echo "Vandrel on $n relay(s) behind HAProxy: https://127.0.0.1:$port/ (self-signed certificate: $work/cert.pem)"
 wait -n "${pids[@]}" || true

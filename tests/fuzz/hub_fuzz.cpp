@@ -67,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   auto send = [&](relay::ConnectionId id, std::span<const uint8_t> frame) {
     hub.Receive(id, frame, now);
+    // Some frames are read alone, others with the next ones (their inputs wait for a flush).
+    if (frame.size() % 2) hub.Flush();
   };
   while (const auto op = byte()) {
     const auto c = byte();

@@ -24,6 +24,7 @@ class FakeOutput : public HubOutput {
   void Close(ConnectionId who, CloseReason reason, const std::string& text) override {
     EXPECT_FALSE(closed.count(who)) << "connection " << who << " closed twice";
     closed[who] = {reason, text};
+    sent_before_close[who] = sent[who].size();
   }
 
   template <typename T>
@@ -54,6 +55,8 @@ class FakeOutput : public HubOutput {
 
   std::map<ConnectionId, std::vector<net::Message>> sent;
   std::map<ConnectionId, std::pair<CloseReason, std::string>> closed;
+  // How many frames each closed connection had been sent when its close came.
+  std::map<ConnectionId, size_t> sent_before_close;
 };
 
 constexpr uint64_t kSecond = 1'000'000;
@@ -72,8 +75,14 @@ class HubTest : public testing::Test {
         hub_(options, out_, [this] { return 0x9E3779B97F4A7C15ull * ++draws_; },
              [this](const std::string& line) { log_.push_back(line); }) {}
 
+  // A frame read on its own: the transport flushes after it.
   void Frame(ConnectionId id, const net::Message& m) { Raw(id, net::Encode(m)); }
-  void Raw(ConnectionId id, const std::vector<uint8_t>& frame) { hub_.Receive(id, frame, now_); }
+  void Raw(ConnectionId id, const std::vector<uint8_t>& frame) {
+    hub_.Receive(id, frame, now_);
+    hub_.Flush();
+  }
+  // A frame among others read at once: no flush yet.
+  void Unflushed(ConnectionId id, const net::Message& m) { hub_.Receive(id, net::Encode(m), now_); }
 
   ConnectionId Open(const std::string& path, const std::string& address = "10.0.0.1") {
     const ConnectionId id = next_id_++;
@@ -338,6 +347,132 @@ TEST_F(HubRoundTest, InputsGoToTheRoomsOtherMachinesAndSpectatorsNotBackNorElsew
   EXPECT_EQ(out_.Of<net::InputBatch>(a_.host).size(), 1u) << "a batch goes on as one";
   for (ConnectionId id : {b_.host, b_.guest, b_.watcher}) EXPECT_TRUE(out_.Inputs(id).empty());
   EXPECT_TRUE(out_.closed.empty());
+}
+
+TEST_F(HubRoundTest, InputsReadTogetherGoToEachConnectionAsOneBatchInStepOrder) {
+  const uint32_t s = StepNow(a_.start);
+  out_.sent.clear();
+  Unflushed(a_.host, net::Input{s + 5, 1, 1});
+  Unflushed(a_.guest, net::Input{s + 3, 2, 2});
+  Unflushed(a_.host, net::Input{s + 7, 1, 0});
+  Unflushed(a_.guest, net::InputBatch{{{s + 4, 2, 4}, {s + 7, 2, 8}}});
+  EXPECT_TRUE(out_.sent.empty()) << "inputs wait for the flush";
+  hub_.Flush();
+  struct Case {
+    ConnectionId to;
+    std::vector<net::Input> batch;
+  };
+  for (const Case& c :
+       {Case{a_.watcher, {{s + 3, 2, 2}, {s + 4, 2, 4}, {s + 5, 1, 1}, {s + 7, 1, 0}, {s + 7, 2, 8}}},
+        Case{a_.host, {{s + 3, 2, 2}, {s + 4, 2, 4}, {s + 7, 2, 8}}},
+        Case{a_.guest, {{s + 5, 1, 1}, {s + 7, 1, 0}}}}) {
+    ASSERT_EQ(out_.sent[c.to].size(), 1u) << "one frame for connection " << c.to;
+    EXPECT_EQ(out_.Last<net::InputBatch>(c.to).inputs, c.batch) << "connection " << c.to;
+  }
+  for (ConnectionId id : {b_.host, b_.guest, b_.watcher}) EXPECT_TRUE(out_.sent[id].empty());
+  // A lone input goes as it came; a second flush has nothing left to send.
+  Unflushed(a_.host, net::Input{s + 9, 1, 4});
+  hub_.Flush();
+  hub_.Flush();
+  EXPECT_EQ(out_.sent[a_.guest].size(), 2u);
+  EXPECT_EQ(out_.Last<net::Input>(a_.guest), (net::Input{s + 9, 1, 4}));
+  EXPECT_TRUE(out_.closed.empty());
+}
+
+TEST_F(HubRoundTest, AnyOtherWordToAConnectionComesAfterTheInputsWaitingForIt) {
+  using Types = std::vector<net::Type>;
+  struct Case {
+    const char* name;
+    std::function<void()> then;  // with the host's input waiting for the watcher
+    Types watcher_sees;
+    bool watcher_closed;
+  };
+  const Case cases[] = {
+      {"a machine leaves", [&] { hub_.Closed(a_.guest, now_); },
+       {net::Type::kInput, net::Type::kSeatLeft, net::Type::kRoomState}, false},
+      {"its heartbeat is answered",
+       [&] { Unflushed(a_.watcher, net::Heartbeat{.sent_us = 3}); },
+       {net::Type::kInput, net::Type::kHeartbeat}, false},
+      {"it is closed for a bad message", [&] { Unflushed(a_.watcher, net::Ready{true}); },
+       {net::Type::kInput, net::Type::kClose}, true},
+      {"the relay shuts down",
+       [&] { hub_.CloseAll(CloseReason::kServerGone, "the relay shuts down"); },
+       {net::Type::kInput, net::Type::kClose}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gone(a_);
+    a_ = Start();
+    Pass(net::kCountdownUs + kSecond, {a_.host, a_.guest, a_.watcher});
+    out_.sent.clear();
+    out_.closed.clear();
+    Unflushed(a_.host, net::Input{StepNow(a_.start) + 1, 1, 2});
+    c.then();
+    hub_.Flush();
+    Types seen;
+    for (const net::Message& m : out_.sent[a_.watcher]) seen.push_back(net::TypeOf(m));
+    // The close message is the transport's to send: here it shows as the close itself.
+    if (Closed(a_.watcher)) {
+      EXPECT_EQ(out_.sent_before_close[a_.watcher], seen.size());
+      seen.push_back(net::Type::kClose);
+    }
+    EXPECT_EQ(seen, c.watcher_sees);
+    EXPECT_EQ(Closed(a_.watcher), c.watcher_closed);
+  }
+}
+
+TEST_F(HubRoundTest, InputsWaitingForAConnectionLostAreNeverSent) {
+  out_.sent.clear();
+  Unflushed(a_.host, net::Input{StepNow(a_.start) + 1, 1, 2});
+  hub_.Closed(a_.watcher, now_);
+  hub_.Flush();
+  EXPECT_TRUE(out_.sent[a_.watcher].empty());
+  EXPECT_EQ(out_.Inputs(a_.guest).size(), 1u);
+}
+
+TEST_F(HubRoundTest, OverAFullBatchWaitingGoesInFullBatches) {
+  Gone(a_);
+  a_ = Start();
+  Pass(net::kCountdownUs + 10 * kSecond, Everyone());
+  out_.sent.clear();
+  const uint32_t first = StepNow(a_.start) - 590;
+  net::InputBatch host, guest;
+  for (uint32_t j = 0; j < 600; ++j) {
+    host.inputs.push_back({first + j, 1, uint8_t(j % 16)});
+    guest.inputs.push_back({first + j, 2, uint8_t(j % 15)});
+  }
+  Unflushed(a_.host, host);
+  Unflushed(a_.guest, guest);
+  hub_.Flush();
+  ASSERT_TRUE(out_.closed.empty()) << out_.closed.begin()->second.second;
+  const auto batches = out_.Of<net::InputBatch>(a_.watcher);
+  ASSERT_EQ(batches.size(), 2u);
+  EXPECT_EQ(batches[0].inputs.size(), net::kMaxBatchInputs);
+  EXPECT_EQ(batches[1].inputs.size(), 1200 - net::kMaxBatchInputs);
+  EXPECT_EQ(out_.Inputs(a_.watcher).size(), 1200u);
+}
+
+TEST_F(HubRoundTest, TheLogHasALinePerRoomAndPerClosingNeverPerMessage) {
+  log_.clear();
+  // Twenty seconds of a busy round: inputs and hashes from both machines, heartbeats from all.
+  for (int i = 0; i < 40; ++i) {
+    Pass(kSecond / 2, Everyone());
+    const uint32_t step = StepNow(a_.start);
+    Frame(a_.host, net::Input{step + 1, 1, uint8_t(i % 16)});
+    Frame(a_.guest, net::InputBatch{{{step + 1, 2, 1}, {step + 2, 2, 0}}});
+  }
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  EXPECT_TRUE(out_.closed.empty());
+  // A connection closed for a reason: one line; a machine saying goodbye: none.
+  Frame(a_.guest, net::Ready{true});
+  EXPECT_EQ(log_.size(), 1u);
+  Frame(b_.guest, net::Close{CloseReason::kNormal, "bye"});
+  EXPECT_EQ(log_.size(), 1u);
+  // A room's last machine gone: one line for the room.
+  hub_.Closed(a_.host, now_);
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_NE(log_[1].find("room " + net::ToString(CodeOf(a_.host)) + " closed"), std::string::npos)
+      << log_[1];
 }
 
 TEST_F(HubRoundTest, ABadMessageClosesOnlyItsOwnConnection) {

@@ -57,12 +57,14 @@ class TestRelay {
     const RelayServer::Started started = server_->Start();
     if (!started.error.empty()) ADD_FAILURE() << started.error;
     port_ = started.port;
+    metrics_port_ = started.metrics_port;
     server_->RunOnThread();
   }
   ~TestRelay() { Stop(); }
   void Stop() { server_->Stop(); }
 
   uint16_t port() const { return port_; }
+  uint16_t metrics_port() const { return metrics_port_; }
   bool HasLine(const std::string& text) {
     std::lock_guard lock(mutex_);
     return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) {
@@ -81,6 +83,7 @@ class TestRelay {
   std::mutex mutex_;
   std::vector<std::string> lines_;
   uint16_t port_ = 0;
+  uint16_t metrics_port_ = 0;
   std::unique_ptr<RelayServer> server_;  // last, so it stops before the log goes
 };
 
@@ -104,7 +107,9 @@ beast::error_code RunFor(asio::io_context& ioc, Socket& socket, Start start,
 // One WebSocket to the relay.
 class Client {
  public:
-  Client(uint16_t port, const std::string& path, int receive_buffer = 0) {
+  // `prefix`: bytes sent before the upgrade (a balancer's PROXY header).
+  Client(uint16_t port, const std::string& path, int receive_buffer = 0,
+         const std::vector<uint8_t>& prefix = {}) {
     tcp::socket& socket = beast::get_lowest_layer(ws_).socket();
     beast::error_code error;
     socket.open(tcp::v4(), error);
@@ -113,6 +118,8 @@ class Client {
     const tcp::endpoint relay(asio::ip::make_address("127.0.0.1"), port);
     error = Run([&](auto done) { beast::get_lowest_layer(ws_).async_connect(relay, done); });
     if (!error) socket.set_option(tcp::no_delay(true), error);
+    if (!error && !prefix.empty())
+      error = Run([&](auto done) { asio::async_write(socket, asio::buffer(prefix), done); });
     if (!error) error = Run([&](auto done) { ws_.async_handshake("127.0.0.1", path, done); });
     if (error) ADD_FAILURE() << "connecting to " << path << ": " << error.message();
     ws_.binary(true);
@@ -453,6 +460,118 @@ TEST(RelayServerTest, StoppingClosesEveryoneWithServerGone) {
   }
 }
 
+// The metrics page's value of one series, e.g. "vandrel_relay_rooms"; -1 when it has none.
+double MetricOf(const std::string& page, const std::string& series) {
+  const std::string line = "\n" + series + " ";
+  const size_t at = page.find(line);
+  return at == std::string::npos ? -1 : std::stod(page.substr(at + line.size()));
+}
+
+TEST(RelayServerTest, MetricsCountRoomsMessagesClosesAndForwardTimes) {
+  TestRelay relay;
+  Round round = StartRound(relay.port());
+  for (uint32_t step = 1; step <= 5; ++step) ExpectRoundGoesOn(round, step);
+  Round bad = StartRound(relay.port());
+  bad.guest.ws->Send(net::Input{5, 1, 1});  // another's seat
+  EXPECT_EQ(bad.guest.ws->WaitForEnd().code, 4004);
+  ASSERT_TRUE(bad.host.ws->Wait<net::SeatLeft>());
+
+  const std::string response = Get(relay.port(), "GET", "/metrics");
+  ASSERT_EQ(StatusOf(response), 200) << response;
+  EXPECT_NE(response.find("Content-Type: text/plain; version=0.0.4"), std::string::npos);
+  const std::string page = response.substr(response.find("\r\n\r\n") + 3);
+  EXPECT_EQ(MetricOf(page, "vandrel_relay_rooms"), 2);
+  EXPECT_EQ(MetricOf(page, "vandrel_relay_rooms_by_machines{machines=\"2\"}"), 1);
+  EXPECT_EQ(MetricOf(page, "vandrel_relay_rooms_by_machines{machines=\"1\"}"), 1);
+  EXPECT_EQ(MetricOf(page, "vandrel_relay_rooms_opened_total"), 2);
+  EXPECT_EQ(MetricOf(page, "vandrel_relay_connections"), 3);
+  EXPECT_EQ(MetricOf(page, "vandrel_relay_closes_total{reason=\"not allowed\"}"), 1);
+  // Per machine: hello, room, ready, and the host's five inputs; one bad input.
+  EXPECT_EQ(MetricOf(page, "vandrel_relay_messages_in_total"), 4 * 3 + 5 + 1);
+  EXPECT_GE(MetricOf(page, "vandrel_relay_messages_out_total"), 5);
+  EXPECT_GE(MetricOf(page, "vandrel_relay_forward_seconds_count"), 5);
+  EXPECT_EQ(MetricOf(page, "vandrel_relay_forward_seconds_count"),
+            MetricOf(page, "vandrel_relay_forward_seconds_bucket{le=\"+Inf\"}"));
+}
+
+// A PROXY protocol v2 header for a TCP connection from `address` (IPv4), or the balancer's own
+// (LOCAL) when empty.
+std::vector<uint8_t> ProxyHeaderFrom(const std::string& address) {
+  std::vector<uint8_t> out = {0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x0D, 0x0A, 0x51, 0x55, 0x49, 0x54, 0x0A};
+  if (address.empty()) {
+    out.insert(out.end(), {0x20, 0x00, 0x00, 0x00});
+    return out;
+  }
+  out.insert(out.end(), {0x21, 0x11, 0x00, 12});
+  const auto bytes = asio::ip::make_address_v4(address).to_bytes();
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  out.insert(out.end(), {127, 0, 0, 1, 0xC3, 0x50, 0x1C, 0xED});
+  return out;
+}
+
+TEST(RelayServerTest, BehindABalancerThePlayersAddressIsTheOneCountedAndNoHeaderIsRefused) {
+  ServerOptions options;
+  options.proxy_protocol = true;
+  options.hub.max_connections_per_address = 1;
+  options.metrics_address = "127.0.0.1";
+  TestRelay relay(options);
+  const uint16_t port = relay.port();
+
+  // Two players behind one balancer, each within the one connection its address may have.
+  Machine host{std::make_unique<Client>(port, "/room", 0, ProxyHeaderFrom("203.0.113.7")), {}};
+  host.ws->Send(net::Hello{});
+  host.ws->Send(net::CreateRoom{1});
+  const auto state = host.ws->Wait<net::RoomState>();
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(relay.WaitForLine("opened by 203.0.113.7"));
+  const std::string path = "/room/" + net::ToString(state->code);
+  Client guest(port, path, 0, ProxyHeaderFrom("198.51.100.20"));
+  guest.Send(net::Hello{});
+  guest.Send(net::JoinRoom{state->code, 1});
+  EXPECT_TRUE(guest.Wait<net::RoomState>());
+  // A second connection from the first player's address is over its limit.
+  Client again(port, path, 0, ProxyHeaderFrom("203.0.113.7"));
+  EXPECT_EQ(again.WaitForEnd().code, 4008);
+
+  // The balancer's health check says LOCAL and is answered.
+  RawClient check(port);
+  const auto local = ProxyHeaderFrom("");
+  check.Write(std::string(local.begin(), local.end()) +
+              "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  std::string answer;
+  EXPECT_TRUE(check.ReadToEnd(answer));
+  EXPECT_EQ(StatusOf(answer), 200) << answer;
+
+  // Straight to the relay, around the balancer: refused, nothing answered.
+  for (const std::string& bytes :
+       {std::string("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"),
+        std::string("PROXY TCP4 203.0.113.9 127.0.0.1 50000 7405\r\n")}) {
+    RawClient direct(port);
+    direct.Write(bytes);
+    std::string got;
+    EXPECT_TRUE(direct.ReadToEnd(got)) << bytes;
+    EXPECT_EQ(got, "") << bytes;
+  }
+  EXPECT_TRUE(relay.WaitForLine("refused: no PROXY protocol version 2 header"));
+  // Whoever watches the relay reads its figures on the operations port, with no header; that
+  // port serves nothing else.
+  const std::string page = Get(relay.metrics_port(), "GET", "/metrics");
+  EXPECT_EQ(StatusOf(page), 200) << page;
+  EXPECT_EQ(MetricOf(page.substr(page.find("\r\n\r\n") + 3), "vandrel_relay_connections"), 2);
+  EXPECT_EQ(StatusOf(Get(relay.metrics_port(), "GET", "/healthz")), 200);
+  EXPECT_EQ(StatusOf(Get(relay.metrics_port(), "GET", "/")), 404);
+  // The room plays on.
+  const net::Input turn{1, 2, 4};
+  host.ws->Send(net::Ready{true});
+  guest.Send(net::Ready{true});
+  ASSERT_TRUE(guest.Wait<net::RoundStart>());
+  ASSERT_TRUE(host.ws->Wait<net::RoundStart>());
+  guest.Send(turn);
+  const auto got = host.ws->Wait<net::Input>();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, turn);
+}
+
 // The relay program, started with these arguments; killed at the end if it still runs.
 class RelayProcess {
  public:
@@ -565,6 +684,8 @@ TEST(RelayProgramTest, BadOptionsAreRefusedInWords) {
       {{"--site"}, 2, "missing value: --site"},
       {{"--listen", "127.0.0.1:0", "--site", "/nonexistent/site"}, 1, "no folder /nonexistent/site"},
       {{"--listen", "nowhere:0"}, 1, "\"nowhere\" is no IP address"},
+      {{"--proxy-protocol", "--relay", "9"}, 2, "a bad value for --relay: 9"},
+      {{"--metrics-listen", "127.0.0.1"}, 2, "a bad value for --metrics-listen"},
   };
   for (const Case& c : cases) {
     RelayProcess relay(c.args);

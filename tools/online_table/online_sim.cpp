@@ -193,7 +193,11 @@ void Sim::Run(uint64_t ms) {
     now_us_ += 1000;
     for (auto& m : machines_)
       for (auto& frame : m->up.Due(now_us_))
-        if (!m->closed) hub_.Receive(m->id, frame, now_us_);
+        if (!m->closed) {
+          // Each frame read alone, as a relay with little to do reads them: its inputs go on at once.
+          hub_.Receive(m->id, frame, now_us_);
+          hub_.Flush();
+        }
     hub_.Tick(now_us_);
     for (auto& m : machines_) {
       for (auto& frame : m->down.Due(now_us_)) {
