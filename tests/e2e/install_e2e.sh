@@ -6,7 +6,8 @@
 source "$(dirname "$0")/lib.sh"
 build=$(dirname "$1")
 prefix="$E2E_WORK/prefix"
-cmake --install "$build" --prefix "$prefix" >"$E2E_WORK/install.log" 2>&1 ||
+# The game alone: the relay's part of the install is its own package's (relay_package_e2e).
+cmake --install "$build" --prefix "$prefix" --component game >"$E2E_WORK/install.log" 2>&1 ||
   e2e_fail "install failed: $(cat "$E2E_WORK/install.log")"
 
 game_dir="$prefix/lib/vandrel"
