@@ -193,8 +193,9 @@ if $built; then
   pass_start "tests"
   status=0
   # Four at a time on two cores: the end-to-end tests mostly wait on the game under Xvfb.
-  # The tests that need the browser build (label site) run once it is done, below.
-  (cd build && ctest --output-on-failure -j4 --timeout 600 -LE site) | tee build/ctest.log || status=$?
+  # The tests labelled "after" run once the passes beside are done, below: one needs the browser
+  # build, one a machine no longer busy.
+  (cd build && ctest --output-on-failure -j4 --timeout 600 -LE after) | tee build/ctest.log || status=$?
   count_ctest "tests" build/ctest.log "$status"
   pass_end "tests"
 
@@ -221,12 +222,12 @@ wait ${web_tests:-} "$web_chain" "$clang_chain" || true
 trap - EXIT
 pass_end "waiting for the passes beside"
 
-if $built && [ "$(cat build-logs/web.status 2>/dev/null)" = 0 ]; then
-  pass_start "tests of the browser build's site"
+if $built; then
+  pass_start "tests after the others (the relay's package and cluster)"
   status=0
-  (cd build && ctest --output-on-failure --timeout 600 -L site) | tee build/ctest-site.log || status=$?
-  count_ctest "tests of the site" build/ctest-site.log "$status"
-  pass_end "tests of the site"
+  (cd build && ctest --output-on-failure --timeout 600 -L after) | tee build/ctest-after.log || status=$?
+  count_ctest "tests after the others" build/ctest-after.log "$status"
+  pass_end "tests after the others"
 fi
 
 echo "== the core without SDL"
