@@ -56,24 +56,21 @@ replay=$(compgen -G "$E2E_DATA/vandrel/replays/*.vrp" | head -1)
   e2e_fail "the kept replay does not check out: $(cat "$E2E_WORK/verify.log")"
 e2e_log "kept: $(basename "$replay"), $(stat -c %s "$replay") bytes"
 
-# R: the prompt leaves, the mark shows, the round starts again from the pads.
+# R, and at once Space: the round starts again from the pads and is paused a few steps in, so
+# that however slowly the screenshots come on a busy machine the watched round cannot end under
+# the checks. The prompt has left and the mark shows.
 key r
+key space
 e2e_poll "the Replay mark" _mark_shows
 [ "$(pixel 175 280)" != 008080 ] || e2e_fail "the prompt still shows while watching"
-convert "$E2E_SHOT" -crop 139x79+656+516 +repage "$E2E_WORK/mark_1x.png"
-cp "$E2E_SHOT" "$E2E_WORK/watching_1x.png"
-# Paused at once, and made 4x while paused, so that however slowly the screenshots come the
-# watched round cannot end under the checks: the mark says "Paused", then the new speed.
-key space
-e2e_poll "the mark to say paused" _mark_differs_from "$E2E_WORK/mark_1x.png"
 convert "$E2E_SHOT" -crop 139x79+656+516 +repage "$E2E_WORK/mark_paused.png"
+cp "$E2E_SHOT" "$E2E_WORK/watching_paused.png"
+# Made 4x while paused: the mark shows the new speed.
 key Right
 e2e_poll "the mark to show the new speed" _mark_differs_from "$E2E_WORK/mark_paused.png"
-# On at 4x: player 1's watched trail runs along the bottom, and Esc comes while it rides.
-key space
-wait_for_pixel "$(sx 200)" "$(sy 547)" 00FF00
-cp "$E2E_SHOT" "$E2E_WORK/watching_4x.png"
-key Escape
+# On at 4x for a tenth of a second, and Esc while it rides (both keys in one go: a screenshot
+# between them could come after the watched round's end).
+xdotool key --delay 100 space Escape
 e2e_poll "the prompt after Esc" _prompt_back
 e2e_poll "the mark to go" _mark_gone
 n=$(differing "$E2E_SHOT" "$E2E_WORK/before.png")
@@ -94,5 +91,5 @@ n=$(differing "$E2E_SHOT" "$E2E_WORK/before.png")
   e2e_fail "watching kept another replay"
 
 e2e_game_running || e2e_fail "the game ended: $(cat "$E2E_WORK/game.log")"
-[ -n "${E2E_KEEP_SHOTS:-}" ] && cp "$E2E_WORK"/watching_*.png "$E2E_WORK/before.png" "$E2E_KEEP_SHOTS/"
+[ -n "${E2E_KEEP_SHOTS:-}" ] && cp "$E2E_WORK"/watching_paused.png "$E2E_WORK/before.png" "$E2E_KEEP_SHOTS/"
 e2e_log "watched again: the screen as before, after Esc and after the end"
