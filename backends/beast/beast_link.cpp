@@ -1,5 +1,7 @@
 #include "backends/beast/beast_link.h"
 
+#include "toolkit/link_events.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -9,7 +11,6 @@
 
 #include <cctype>
 #include <deque>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -31,7 +32,7 @@ std::string Words(const bb::error_code& error) {
 class BeastLink : public NetLink {
  public:
   BeastLink(std::string host, uint16_t port, std::string path, std::function<void()> wake)
-      : host_(std::move(host)), port_(port), path_(std::move(path)), wake_(std::move(wake)) {
+      : host_(std::move(host)), port_(port), path_(std::move(path)), events_(std::move(wake)) {
     asio::post(ioc_, [this] { Resolve(); });
     thread_ = std::thread([this] { ioc_.run(); });
   }
@@ -73,27 +74,12 @@ class BeastLink : public NetLink {
     });
   }
 
-  std::optional<LinkEvent> Poll() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (events_.empty()) return std::nullopt;
-    LinkEvent event = std::move(events_.front());
-    events_.pop_front();
-    return event;
-  }
+  std::optional<LinkEvent> Poll() override { return events_.Poll(); }
 
  private:
   // Everything below runs on the network thread.
 
-  void Push(LinkEvent event) {
-    bool was_empty;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      was_empty = events_.empty();
-      events_.push_back(std::move(event));
-    }
-    // A game that has not yet polled the events before this one has a wake on its way.
-    if (was_empty && wake_) wake_();
-  }
+  void Push(LinkEvent event) { events_.Push(std::move(event)); }
 
   void Finish(uint16_t code, std::string words) {
     if (done_) return;
@@ -103,11 +89,7 @@ class BeastLink : public NetLink {
     bb::error_code ignored;
     bb::get_lowest_layer(ws_).socket().close(ignored);
     outbox_.clear();
-    LinkEvent event;
-    event.type = LinkEvent::Type::kClosed;
-    event.code = code;
-    event.reason = std::move(words);
-    Push(std::move(event));
+    events_.PushClosed(code, std::move(words));
   }
 
   std::string Where() const { return host_ + ":" + std::to_string(port_); }
@@ -225,7 +207,6 @@ class BeastLink : public NetLink {
   const std::string host_;
   const uint16_t port_;
   const std::string path_;
-  const std::function<void()> wake_;
 
   asio::io_context ioc_;
   tcp::resolver resolver_{ioc_};
@@ -245,8 +226,7 @@ class BeastLink : public NetLink {
   std::string close_reason_;
 
   // Shared with the game's thread.
-  std::mutex mutex_;
-  std::deque<LinkEvent> events_;
+  LinkEvents events_;
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/link_events.h"
+
 namespace toolkit::web {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr size_t kMaxQueuedBytes = 1 << 20;
 class WebLink : public NetLink {
  public:
   WebLink(EMSCRIPTEN_WEBSOCKET_T socket, std::string where, std::function<void()> wake)
-      : socket_(socket), where_(std::move(where)), wake_(std::move(wake)) {
+      : socket_(socket), where_(std::move(where)), events_(std::move(wake)) {
     emscripten_websocket_set_onopen_callback(socket_, this, &WebLink::OnOpen);
     emscripten_websocket_set_onmessage_callback(socket_, this, &WebLink::OnMessage);
     emscripten_websocket_set_onerror_callback(socket_, this, &WebLink::OnError);
@@ -56,19 +58,10 @@ class WebLink : public NetLink {
     emscripten_websocket_close(socket_, code, reason.substr(0, 123).c_str());
   }
 
-  std::optional<LinkEvent> Poll() override {
-    if (events_.empty()) return std::nullopt;
-    LinkEvent event = std::move(events_.front());
-    events_.pop_front();
-    return event;
-  }
+  std::optional<LinkEvent> Poll() override { return events_.Poll(); }
 
  private:
-  void Push(LinkEvent event) {
-    const bool was_empty = events_.empty();
-    events_.push_back(std::move(event));
-    if (was_empty && wake_) wake_();
-  }
+  void Push(LinkEvent event) { events_.Push(std::move(event)); }
 
   void Finish(uint16_t code, std::string words) {
     if (done_) return;
@@ -76,7 +69,7 @@ class WebLink : public NetLink {
     open_ = false;
     outbox_.clear();
     emscripten_websocket_close(socket_, 1000, "");
-    Push({LinkEvent::Type::kClosed, {}, code, std::move(words)});
+    events_.PushClosed(code, std::move(words));
   }
 
   static EM_BOOL OnOpen(int, const EmscriptenWebSocketOpenEvent*, void* user) {
@@ -135,10 +128,9 @@ class WebLink : public NetLink {
 
   EMSCRIPTEN_WEBSOCKET_T socket_;
   std::string where_;
-  std::function<void()> wake_;
   std::deque<std::vector<uint8_t>> outbox_;  // until it opens
   size_t queued_bytes_ = 0;
-  std::deque<LinkEvent> events_;
+  LinkEvents events_;
   bool open_ = false;
   bool opened_once_ = false;
   bool closing_ = false;

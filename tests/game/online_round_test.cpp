@@ -65,7 +65,9 @@ TEST(OnlineRoundTest, RoundsEndTheSameOnEveryMachineWhateverTheNetwork) {
       ExpectSameEverywhere(sim);
     }
     for (auto& m : sim.machines()) rollbacks += m->program.online_room.round().stats().rollbacks;
-    if (c.net.delay_ms > 0) EXPECT_GT(rollbacks, 0u) << "late inputs took the rounds back";
+    if (c.net.delay_ms > 0) {
+      EXPECT_GT(rollbacks, 0u) << "late inputs took the rounds back";
+    }
   }
 }
 
@@ -104,7 +106,9 @@ TEST(OnlineRoundTest, ALateInputGivesTheScreenOfTheRoundOnTime) {
     sim.Run(30);
     b.backend.SetKey(up, false);
     ASSERT_TRUE(sim.RunRound(120'000));
-    if (delay > 0) EXPECT_GT(a.program.online_room.round().stats().rollbacks, 0u);
+    if (delay > 0) {
+      EXPECT_GT(a.program.online_room.round().stats().rollbacks, 0u);
+    }
     online_sim::Replayed& seen = delay == 0 ? on_time : late;
     seen.pixels = Pixels(a);
     seen.hash = RoundHash(a.program.round, a.program.form1.arena);

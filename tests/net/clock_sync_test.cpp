@@ -100,7 +100,7 @@ TEST(ClockSyncTest, JitterAndStallsMoveTheOffsetOnlyByTheJitter) {
     ClockSync sync;
     std::srand(7);
     uint64_t now = 1'000'000;
-    for (int i = 0; i < 40; ++i) {
+    for (size_t i = 0; i < 40; ++i) {
       const auto jitter = [&] {
         return c.jitter_us == 0 ? 0 : static_cast<uint64_t>(std::rand()) % c.jitter_us;
       };

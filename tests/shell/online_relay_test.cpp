@@ -106,18 +106,27 @@ struct LinkWatch {
 
 class RealLink : public ::testing::Test {
  protected:
+  // A link to the relay's "/room" with the hello and a room of `riders` asked for, sent before
+  // it opened (they go once it has).
+  std::unique_ptr<toolkit::NetLink> OpenRoom(LoopbackRelay& relay, uint8_t riders) {
+    std::string error;
+    std::unique_ptr<toolkit::NetLink> link =
+        backend.OpenLink("127.0.0.1", relay.port(), "/room", &error);
+    EXPECT_TRUE(link) << error;
+    if (!link) return link;
+    link->Send(net::Encode(net::Hello{}));
+    link->Send(net::Encode(net::CreateRoom{riders}));
+    return link;
+  }
+
   toolkit::headless::HeadlessBackend backend{".", /*with_audio=*/false, /*with_display=*/false};
 };
 
 TEST_F(RealLink, OpensSendsReceivesAndClosesOnARealRelay) {
   LoopbackRelay relay;
-  std::string error;
-  std::unique_ptr<toolkit::NetLink> link = backend.OpenLink("127.0.0.1", relay.port(), "/room", &error);
-  ASSERT_TRUE(link) << error;
+  std::unique_ptr<toolkit::NetLink> link = OpenRoom(relay, 2);
+  ASSERT_TRUE(link);
   LinkWatch watch{backend, *link, {}};
-  // Frames sent before the link opened go once it has.
-  link->Send(net::Encode(net::Hello{}));
-  link->Send(net::Encode(net::CreateRoom{2}));
   ASSERT_TRUE(watch.Wait([&] { return !watch.Messages().empty(); }))
       << "no answer from the relay";
   ASSERT_EQ(watch.events.front().type, LinkEvent::Type::kOpened);
@@ -138,12 +147,9 @@ TEST_F(RealLink, OpensSendsReceivesAndClosesOnARealRelay) {
 
 TEST_F(RealLink, ARelayShuttingDownClosesTheLinkWithItsReason) {
   LoopbackRelay relay;
-  std::string error;
-  std::unique_ptr<toolkit::NetLink> link = backend.OpenLink("127.0.0.1", relay.port(), "/room", &error);
-  ASSERT_TRUE(link) << error;
+  std::unique_ptr<toolkit::NetLink> link = OpenRoom(relay, 1);
+  ASSERT_TRUE(link);
   LinkWatch watch{backend, *link, {}};
-  link->Send(net::Encode(net::Hello{}));
-  link->Send(net::Encode(net::CreateRoom{1}));
   ASSERT_TRUE(watch.Wait([&] { return !watch.Messages().empty(); }));
   relay.Stop();
   ASSERT_TRUE(watch.Wait([&] { return watch.Has(LinkEvent::Type::kClosed); }));
