@@ -86,9 +86,11 @@ const pct = (v) => `${(100 * v).toFixed(1)} %`;
 const percentile = (v, q) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(q * v.length))];
 
 // The browser's own floor: a canvas changed once per display refresh (with a sound looping, as in
-// a round, and without), a bare 5 ms timer, and a page doing nothing.
+// a round, and without), a bare 5 ms timer, and a page doing nothing; and two of them listening
+// for pads as the game does, for the browser's own polling of them.
 const floor = {};
-for (const [name, query] of [['frames', '?frames'], ['framesSound', '?frames&sound'], ['timer', '?timer'], ['idle', '']]) {
+for (const [name, query] of [['frames', '?frames'], ['framesSound', '?frames&sound'], ['timer', '?timer'], ['idle', ''],
+  ['framesSoundPads', '?frames&sound&pads'], ['idlePads', '?pads']]) {
   const fb = await launch(new URL('./floor', import.meta.url).pathname);
   const { page } = await openPage(fb, query);
   await page.mouse.click(10, 10);  // the sound starts at a click
@@ -197,6 +199,8 @@ rows.push(['CPU, the start menu waiting, less an idle page',
   `${pct(menuCpu)} - ${pct(floor.idle)} = ${pct(menuCpu - floor.idle)} of a core`, 'under 1 %', menuCpu - floor.idle < 0.01]);
 rows.push(["the browser's own floor: a canvas changed every refresh / with a sound looping / a bare 5 ms timer / an idle page",
   `${pct(floor.frames)} / ${pct(floor.framesSound)} / ${pct(floor.timer)} / ${pct(floor.idle)} of a core`, '', null]);
+rows.push(["the same two differences against floors that also listen for pads, as the game does (the browser then polls them)",
+  `round ${pct(cpu)} - ${pct(floor.framesSoundPads)} = ${pct(cpu - floor.framesSoundPads)}; menu ${pct(menuCpu)} - ${pct(floor.idlePads)} = ${pct(menuCpu - floor.idlePads)} of a core`, '', null]);
 rows.push(["a sound's play call to its first sample out (menu hover sounds)",
   `p50 ${percentile(delays, 0.5).toFixed(1)} ms, max ${Math.max(...delays).toFixed(1)} ms (${delays.length} sounds)`, '', null]);
 rows.push(['key to its turn on the canvas, one rider at 5 ms',
