@@ -2,7 +2,7 @@
 # Builds the browser edition and measures it in headless Chromium: the shipped .wasm and .js
 # gzipped, page load to first frame, the step timer at 5 ms inside the page, the browser's CPU in
 # a 4-player round and in the waiting start menu against its own floor (measured in the same run),
-# a sound's play call to its first sample, and a key to its turn on the canvas. RUNS sets how many loads are timed (default 5). The table is also added to
+# a sound's play call to its first sample, and a key to its turn on the canvas. RUNS sets how many loads are timed (default 5), CPU_RUNS how many turns of the CPU samples (default 3). The table is also added to
 # docs/benchmarks.md under today's date and the machine (scripts/bench-record.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."

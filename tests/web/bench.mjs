@@ -88,27 +88,70 @@ const percentile = (v, q) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1,
 // The browser's own floor: a canvas changed once per display refresh (with a sound looping, as in
 // a round, and without), a bare 5 ms timer, and a page doing nothing; and two of them listening
 // for pads as the game does, for the browser's own polling of them.
-const floor = {};
-for (const [name, query] of [['frames', '?frames'], ['framesSound', '?frames&sound'], ['timer', '?timer'], ['idle', ''],
-  ['framesSoundPads', '?frames&sound&pads'], ['idlePads', '?pads']]) {
+async function floorCpu(query) {
   const fb = await launch(new URL('./floor', import.meta.url).pathname);
   const { page } = await openPage(fb, query);
   await page.mouse.click(10, 10);  // the sound starts at a click
   await sleep(1500);
-  floor[name] = await cpuOver(fb, 8000);
+  const cpu = await cpuOver(fb, 8000);
   await fb.close();
+  return cpu;
 }
 
-const b = await launch(site);
-const { page } = await openPage(b, '?probe');
-await page.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
-await page.click('#start');
-await sleep(1500);
-const cpu = await cpuOver(b, 8000);
-await page.waitForFunction(() => Module.vandrelTest.probeResult, null, { timeout: 30000 });
-const p = await page.evaluate(() => Module.vandrelTest.probeResult);
-await b.close();
+// Four-player rounds (the test page's probe, which also times the steps), and the start menu
+// waiting once the startup sound is over.
+async function roundCpu() {
+  const b = await launch(site);
+  const { page } = await openPage(b, '?probe');
+  await page.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
+  await page.click('#start');
+  await sleep(1500);
+  const cpu = await cpuOver(b, 8000);
+  await page.waitForFunction(() => Module.vandrelTest.probeResult, null, { timeout: 30000 });
+  const probe = await page.evaluate(() => Module.vandrelTest.probeResult);
+  await b.close();
+  return { cpu, probe };
+}
+async function menuCpuOnce() {
+  const mb = await launch(site);
+  const { page } = await openPage(mb);
+  await page.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
+  await page.click('#start');
+  await sleep(5000);
+  const cpu = await cpuOver(mb, 8000);
+  await mb.close();
+  return cpu;
+}
 
+// One 8 s sample of a page's CPU varies by several points of a core from one launch to the next,
+// so each figure is the median of CPU_RUNS samples, the game's and its floors' taken in turn, and
+// a difference is the median of the differences within each turn.
+const cpuRuns = Number(process.env.CPU_RUNS || 3);
+const samples = { frames: [], timer: [], framesSound: [], idle: [], framesSoundPads: [], idlePads: [], round: [], menu: [] };
+let p;
+for (let i = 0; i < cpuRuns; ++i) {
+  if (i === 0) {
+    samples.frames.push(await floorCpu('?frames'));
+    samples.timer.push(await floorCpu('?timer'));
+  }
+  samples.framesSound.push(await floorCpu('?frames&sound'));
+  samples.framesSoundPads.push(await floorCpu('?frames&sound&pads'));
+  const round = await roundCpu();
+  samples.round.push(round.cpu);
+  p = round.probe;
+  samples.idle.push(await floorCpu(''));
+  samples.idlePads.push(await floorCpu('?pads'));
+  samples.menu.push(await menuCpuOnce());
+}
+const floor = Object.fromEntries(Object.entries(samples).map(([k, v]) => [k, median(v)]));
+const cpu = floor.round;
+const menuCpu = floor.menu;
+const diff = (a, b) => median(samples[a].map((v, i) => v - samples[b][i]));
+const roundLessFloor = diff('round', 'framesSound');
+const menuLessIdle = diff('menu', 'idle');
+
+// Then the pointer onto a start menu item and off it every 1.5 s, each hover sound timed from its
+// play call to its first sample out.
 // The start menu waiting, once the startup sound is over; then the pointer onto an item and off
 // it every 1.5 s, each hover sound timed from its play call to its first sample out.
 const mb = await launch(site);
@@ -116,7 +159,6 @@ const { page: menu } = await openPage(mb);
 await menu.waitForFunction(() => window.Module && Module.vandrelTest && Module.vandrelTest.readyMs !== undefined, null, { timeout: 30000 });
 await menu.click('#start');
 await sleep(5000);
-const menuCpu = await cpuOver(mb, 8000);
 const at = async (x, y) => {
   const r = await menu.evaluate(() => {
     const b = document.getElementById('screen').getBoundingClientRect();
@@ -182,8 +224,8 @@ await kb.close();
 
 console.log(`step timer at 5 ms in the page: ${p.stepsPerSecond.toFixed(2)} steps/s (${(100 * (p.stepsPerSecond - 200) / 200).toFixed(2)} % off) over ${p.steps} steps (target 200 +- 0.5 %)`);
 console.log(`step lateness p50 / p99 / max: ${p.p50Us.toFixed(0)} / ${p.p99Us.toFixed(0)} / ${p.maxUs.toFixed(0)} us`);
-console.log(`CPU of the browser's processes in a 4-player round: ${pct(cpu)} of a core; the floor (a canvas changed every refresh, a sound looping) ${pct(floor.framesSound)}; the difference ${pct(cpu - floor.framesSound)} (target under 5 %)`);
-console.log(`the waiting start menu: ${pct(menuCpu)} of a core; an idle page ${pct(floor.idle)}; the difference ${pct(menuCpu - floor.idle)} (target under 1 %)`);
+console.log(`CPU of the browser's processes in a 4-player round: ${pct(cpu)} of a core; the floor (a canvas changed every refresh, a sound looping) ${pct(floor.framesSound)}; the difference ${pct(roundLessFloor)} (target under 5 %; medians of ${cpuRuns})`);
+console.log(`the waiting start menu: ${pct(menuCpu)} of a core; an idle page ${pct(floor.idle)}; the difference ${pct(menuLessIdle)} (target under 1 %; medians of ${cpuRuns})`);
 console.log(`the floor's parts: a canvas changed every refresh ${pct(floor.frames)}, with a sound looping ${pct(floor.framesSound)}, a bare 5 ms timer ${pct(floor.timer)}, an idle page ${pct(floor.idle)}`);
 console.log(`a sound's play call to its first sample, in the menu: p50 ${percentile(delays, 0.5).toFixed(1)} ms, max ${Math.max(...delays).toFixed(1)} ms over ${delays.length} sounds`);
 console.log(`key to its turn on the canvas: p50 ${percentile(k2c, 0.5).toFixed(1)} ms, p99 ${percentile(k2c, 0.99).toFixed(1)} ms over ${k2c.length} turns`);
@@ -194,13 +236,13 @@ rows.push(['step timer at 5 ms, inside the page',
 rows.push(['step lateness p50 / p99 (max)',
   `${(p.p50Us / 1000).toFixed(1)} / ${(p.p99Us / 1000).toFixed(1)} ms (${(p.maxUs / 1000).toFixed(1)} ms)`, '', null]);
 rows.push(["CPU of the browser's processes, 4-player round, less the floor (a canvas changed every refresh, a sound looping)",
-  `${pct(cpu)} - ${pct(floor.framesSound)} = ${pct(cpu - floor.framesSound)} of a core`, 'under 5 %', cpu - floor.framesSound < 0.05]);
+  `${pct(cpu)} - ${pct(floor.framesSound)}: ${pct(roundLessFloor)} of a core (medians of ${cpuRuns} turns; the differences ${samples.round.map((v, i) => pct(v - samples.framesSound[i])).join(', ')})`, 'under 5 %', roundLessFloor < 0.05]);
 rows.push(['CPU, the start menu waiting, less an idle page',
-  `${pct(menuCpu)} - ${pct(floor.idle)} = ${pct(menuCpu - floor.idle)} of a core`, 'under 1 %', menuCpu - floor.idle < 0.01]);
+  `${pct(menuCpu)} - ${pct(floor.idle)}: ${pct(menuLessIdle)} of a core (medians of ${cpuRuns} turns; the differences ${samples.menu.map((v, i) => pct(v - samples.idle[i])).join(', ')})`, 'under 1 %', menuLessIdle < 0.01]);
 rows.push(["the browser's own floor: a canvas changed every refresh / with a sound looping / a bare 5 ms timer / an idle page",
   `${pct(floor.frames)} / ${pct(floor.framesSound)} / ${pct(floor.timer)} / ${pct(floor.idle)} of a core`, '', null]);
 rows.push(["the same two differences against floors that also listen for pads, as the game does (the browser then polls them)",
-  `round ${pct(cpu)} - ${pct(floor.framesSoundPads)} = ${pct(cpu - floor.framesSoundPads)}; menu ${pct(menuCpu)} - ${pct(floor.idlePads)} = ${pct(menuCpu - floor.idlePads)} of a core`, '', null]);
+  `round ${pct(diff('round', 'framesSoundPads'))}; menu ${pct(diff('menu', 'idlePads'))} of a core (medians of ${cpuRuns})`, '', null]);
 rows.push(["a sound's play call to its first sample out (menu hover sounds)",
   `p50 ${percentile(delays, 0.5).toFixed(1)} ms, max ${Math.max(...delays).toFixed(1)} ms (${delays.length} sounds)`, '', null]);
 rows.push(['key to its turn on the canvas, one rider at 5 ms',
