@@ -52,6 +52,7 @@
 
 #include "bench/percentile.h"
 #include "net/protocol.h"
+#include "net/host_port.h"
 #include "net/room_code.h"
 
 namespace asio = boost::asio;
@@ -848,10 +849,10 @@ int main(int argc, char** argv) {
       if (arg == "--relay") {
         options.relay = value;
       } else if (arg == "--connect") {
-        const size_t colon = value.rfind(':');
-        if (colon == std::string::npos) return Usage("--connect wants HOST:PORT");
-        options.connect_host = value.substr(0, colon);
-        options.connect_port = static_cast<uint16_t>(std::stoul(value.substr(colon + 1)));
+        const std::optional<net::HostPort> relay = net::ParseHostPort(value);
+        if (!relay || relay->port == 0) return Usage("--connect wants HOST:PORT");
+        options.connect_host = relay->host;
+        options.connect_port = relay->port;
       }
       else if (arg == "--relay-arg") options.relay_args.push_back(value);
       else if (arg == "--rooms") options.rooms = ParseList(value);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/host_port.h"
 #include "relay/server.h"
 
 namespace {
@@ -45,15 +46,10 @@ std::optional<uint64_t> Number(std::string_view text, uint64_t low, uint64_t hig
 
 // ADDR:PORT, [IPV6]:PORT.
 bool Endpoint(std::string_view value, std::string& address, uint16_t& port) {
-  const size_t colon = value.rfind(':');
-  if (colon == std::string_view::npos) return false;
-  std::string_view host = value.substr(0, colon);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-    host = host.substr(1, host.size() - 2);
-  const auto number = Number(value.substr(colon + 1), 0, 65535);
-  if (host.empty() || !number) return false;
-  address = std::string(host);
-  port = static_cast<uint16_t>(*number);
+  const std::optional<net::HostPort> parsed = net::ParseHostPort(value);
+  if (!parsed) return false;
+  address = parsed->host;
+  port = parsed->port;
   return true;
 }
 

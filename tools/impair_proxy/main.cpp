@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "impairment.h"
+#include "net/host_port.h"
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -112,16 +113,6 @@ class Pump : public std::enable_shared_from_this<Pump> {
   bool reading_done_ = false;
 };
 
-struct Address {
-  std::string host;
-  std::string port;
-};
-
-std::optional<Address> ParseAddress(const std::string& text) {
-  const size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
-  return Address{text.substr(0, colon), text.substr(colon + 1)};
-}
 
 int Usage(const std::string& problem) {
   std::cerr << "impair_proxy: " << problem << "\n"
@@ -133,7 +124,7 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<Address> listen, target;
+  std::optional<net::HostPort> listen, target;
   Impairment::Settings settings;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -141,9 +132,9 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     try {
       if (arg == "--listen") {
-        listen = ParseAddress(value);
+        listen = net::ParseHostPort(value);
       } else if (arg == "--to") {
-        target = ParseAddress(value);
+        target = net::ParseHostPort(value);
       } else if (arg == "--delay-ms") {
         settings.delay_us = std::stoul(value) * 1000;
       } else if (arg == "--jitter-ms") {
@@ -166,8 +157,8 @@ int main(int argc, char** argv) {
   try {
     asio::io_context io;
     tcp::resolver resolver(io);
-    const auto listen_at = *resolver.resolve(listen->host, listen->port).begin();
-    const auto targets = resolver.resolve(target->host, target->port);
+    const auto listen_at = *resolver.resolve(listen->host, std::to_string(listen->port)).begin();
+    const auto targets = resolver.resolve(target->host, std::to_string(target->port));
     tcp::acceptor acceptor(io, listen_at.endpoint());
     const auto bound = acceptor.local_endpoint();
     std::printf("listening on %s:%u\n", bound.address().to_string().c_str(), bound.port());
