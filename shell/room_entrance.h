@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "game/online_connection.h"
 #include "game/online_room.h"
@@ -56,6 +57,11 @@ class RoomEntrance {
   const std::string& where() const { return where_; }
   // What happened last, in words ("Connecting to ...", why a connection ended); empty for none.
   const std::string& status() const { return status_; }
+  // In a room this machine asked the relay to make.
+  bool Hosting() const { return phase_ == Phase::kInRoom && made_room_; }
+  // Says why a room was not gone into without trying (a page's link with a bad code), as a
+  // failed connection would: outside, with the words as the status.
+  void Refuse(std::string why) { Fail(std::move(why)); }
 
   // The room session; until one is given the entrance sends the hello and the request itself.
   RoomSession session;
@@ -84,6 +90,7 @@ class RoomEntrance {
   std::string where_;
   std::string status_;
   bool relay_started_ = false;  // this game's relay runs for the room
+  bool made_room_ = false;      // the request was a new room
 };
 
 }  // namespace shell
