@@ -157,7 +157,9 @@ void NetworkPanel::SetNews(std::string text) {
 
 void NetworkPanel::Refresh() {
   const std::optional<net::RoomCode>& code = entrance_.code();
-  const bool inviting = invite && entrance_.Hosting() && code.has_value();
+  // The invitations lead to the page's relay: only a room there is offered.
+  const bool inviting =
+      invite && entrance_.Hosting() && entrance_.OnDefaultServer() && code.has_value();
   if (entering_) {
     std::string typed = entry_.CodePart();
     while (typed.size() < static_cast<size_t>(net::kRoomCodeLength)) typed += '_';

@@ -61,8 +61,9 @@ class NetworkPanel {
   toolkit::Label& SideTitle;
   toolkit::Label& SideCode;
   toolkit::Label& SideWhere;
-  // Hands others an invitation to the room of this code (the page copies a link to it). None:
-  // the panel has no "Copy invite link". The app sets it before the program starts.
+  // Hands others an invitation to the room of this code on the entrance's default server (the
+  // page copies a link to itself with the code). None: the panel has no "Copy invite link". The
+  // app sets it before the program starts.
   std::function<void(const net::RoomCode&)> invite;
 
  private:

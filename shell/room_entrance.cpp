@@ -100,6 +100,7 @@ void RoomEntrance::Enter(const ServerAddress& address, const RoomRequest& reques
   std::string error;
   code_.reset();
   made_room_ = request.kind == RoomRequest::Kind::kCreate;
+  server_ = address;
   where_ = std::move(shown_where);
   if (!connection_.Open(address, PathOf(request), std::move(listener), &error)) {
     StopLocalRelay();

@@ -365,13 +365,13 @@ TEST_F(NetworkPanelTest, LeaveRoomWhileConnectingClosesTheLinkAndNothingIsHeardA
   EXPECT_EQ(News(), "Left the room");
 }
 
-// Where the game hands out invitations (the page), a room it hosts keeps the panel up over the
-// room's prompt with "Copy invite link", which hands out the room's code, until Esc leads to the
-// room, whose prompt then has the keys.
+// Where the game hands out invitations (the page), a room it hosts on the page's relay keeps the
+// panel up over the room's prompt with "Copy invite link", which hands out the room's code,
+// until Esc leads to the room, whose prompt then has the keys.
 TEST_F(NetworkPanelTest, AHostThatCanInviteKeepsThePanelOverItsRoomUntilBack) {
   std::vector<std::string> invited;
   panel().invite = [&invited](const net::RoomCode& code) { invited.push_back(net::ToString(code)); };
-  SetServer("r.example:7405");
+  entrance().default_server = ServerAddress{"r.example", 7405};
   panel().Refresh();
   EXPECT_FALSE(panel().items.ItemShown(NetworkPanel::kInviteItem));
   Click(NetworkPanel::kHostItem);
@@ -411,38 +411,49 @@ TEST_F(NetworkPanelTest, AHostThatCanInviteKeepsThePanelOverItsRoomUntilBack) {
   EXPECT_EQ(entrance().phase(), shell::RoomEntrance::Phase::kInRoom);
 }
 
-// Without invitations to hand out (the desktop), or in a room joined, the panel makes way for the
-// room's prompt as soon as the room opens, with no "Copy invite link".
-TEST_F(NetworkPanelTest, WithNothingToInviteToThePanelMakesWayForTheRoom) {
-  SetServer("r.example:7405");
-  for (const bool can_invite : {false, true}) {
-    SCOPED_TRACE(can_invite ? "joining where invitations can be handed out" : "hosting, no invitations");
-    panel().invite = can_invite ? [](const net::RoomCode&) {} : std::function<void(const net::RoomCode&)>();
-    if (!panel().window.Visible()) {
-      entrance().Leave();
-      Run();
-      h.ClickItem(h.form2().items, Form2::kOptionsItem);
-      h.ClickItem(h.form4().items, Form4::kNetworkItem);
-    }
-    if (can_invite) {
-      Click(NetworkPanel::kJoinItem);
-      Type("KXTM");
-      h.KeyPress(kEnter);
-    } else {
-      Click(NetworkPanel::kHostItem);
-    }
-    ScriptedLinks::Link& link = links.last();
-    links.Opened(link);
-    links.Arrives(link, StateOf("KXTM", can_invite ? 1 : 0));
-    Run();
-    ASSERT_TRUE(h.program.online_room.InRoom());
-    EXPECT_FALSE(panel().window.Visible());
-    EXPECT_FALSE(panel().items.ItemShown(NetworkPanel::kInviteItem));
-    const toolkit::Window* focus = h.program.screen.Focus();
-    EXPECT_TRUE(focus == &h.program.form3.window || focus == &h.program.room_board.window)
-        << "the room's prompt and board have the keys";
+// With no invitation to hand out the panel makes way for the room's prompt as soon as the room
+// opens, with no "Copy invite link".
+struct NoInviteCase {
+  const char* name;
+  bool can_invite;    // the page's
+  bool host;          // else join
+  const char* server;  // set in the settings; empty: the page's relay
+};
+
+class NoInvite : public NetworkPanelTest, public ::testing::WithParamInterface<NoInviteCase> {};
+
+TEST_P(NoInvite, ThePanelMakesWayForTheRoom) {
+  const NoInviteCase& c = GetParam();
+  if (c.can_invite) panel().invite = [](const net::RoomCode&) {};
+  entrance().default_server = ServerAddress{"r.example", 7405};
+  SetServer(c.server);
+  if (c.host) {
+    Click(NetworkPanel::kHostItem);
+  } else {
+    Click(NetworkPanel::kJoinItem);
+    Type("KXTM");
+    h.KeyPress(kEnter);
   }
+  ASSERT_EQ(links.count(), 1u);
+  ScriptedLinks::Link& link = links.last();
+  links.Opened(link);
+  links.Arrives(link, StateOf("KXTM", c.host ? 0 : 1));
+  Run();
+  ASSERT_TRUE(h.program.online_room.InRoom());
+  EXPECT_FALSE(panel().window.Visible());
+  EXPECT_FALSE(panel().items.ItemShown(NetworkPanel::kInviteItem));
+  const toolkit::Window* focus = h.program.screen.Focus();
+  EXPECT_TRUE(focus == &h.program.form3.window || focus == &h.program.room_board.window)
+      << "the room's prompt and board have the keys";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworkPanel, NoInvite,
+    ::testing::Values(NoInviteCase{"HostingWhereNoneAreHandedOut", false, true, ""},
+                      NoInviteCase{"Joining", true, false, ""},
+                      // The page's links lead to its own relay, not to this one.
+                      NoInviteCase{"HostingOnAnotherServer", true, true, "elsewhere.example:7405"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A page opened on a room: the startup ends on the network panel, connecting to the room on the
 // page's relay; one whose link cannot be gone into says why there, and the menus go on from it.
