@@ -143,8 +143,10 @@ browser_tests() {
     VANDREL_NATIVE_GAME="$PWD/../../build/vandrel" \
     VANDREL_RANDOM_REPLAYS="$PWD/../../build/random_replays" \
     VANDREL_WASM_VERIFY="$PWD/../../build-web-test/vandrel_verify.js" \
+    VANDREL_RELAY="$PWD/../../build/vandrel-relay" \
     node --test --test-concurrency=3 --test-reporter=tap page.test.mjs settings.test.mjs \
-      shipped.test.mjs replays.test.mjs same_hash.test.mjs touch.test.mjs offline.test.mjs)
+      shipped.test.mjs replays.test.mjs same_hash.test.mjs touch.test.mjs offline.test.mjs \
+      rooms.test.mjs)
 }
 
 # A pass run beside the others whose build failed or never ran: its log's end, and one failure.

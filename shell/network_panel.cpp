@@ -12,6 +12,9 @@ using toolkit::Rect;
 constexpr Rect kCodeRect{24, 184, 265, 46};
 constexpr Rect kServerRect{16, 236, 281, 17};
 constexpr Rect kNewsRects[2] = {{16, 256, 281, 17}, {16, 274, 281, 17}};
+// The invite's row below the news, as a fifth stacked item would stand were the code not between.
+constexpr toolkit::MenuItemLayout kInviteLayout{
+    NetworkPanel::kInviteItem, {32, 304, 241, 17}, {24, 296, 257, 33}, "Copy invite link"};
 // In the side panel's bottom box, above the middle of the abort spot.
 constexpr Rect kSideTitleRect{658, 520, 133, 17};
 constexpr Rect kSideCodeRect{658, 539, 133, 32};
@@ -54,6 +57,7 @@ NetworkPanel::NetworkPanel(toolkit::Screen& screen, toolkit::SoundChannel& panel
   });
   items.Add(menus::StackedItem(kLeaveItem, "Leave Room"), [this] { Leave(); });
   items.Add(menus::StackedItem(kBackItem, "Back to ConfigMenu"), [this] { BackToConfigMenu(); });
+  items.Add(kInviteLayout, [this] { Invite(); });
   items.back_item = kBackItem;
 
   // While a code is typed the keys and the pad are the entry's; otherwise the items' own.
@@ -97,7 +101,17 @@ void NetworkPanel::BackToConfigMenu() {
   panel_channel_.PlaySound(sounds::kBack);
   entering_ = false;
   Refresh();
-  menus::ShowInsteadOf(options_menu_, window);
+  // Over a room the way back is the room's prompt, under this panel.
+  if (entrance_.phase() == shell::RoomEntrance::Phase::kInRoom)
+    window.Hide();
+  else
+    menus::ShowInsteadOf(options_menu_, window);
+}
+
+void NetworkPanel::Invite() {
+  if (!invite || !entrance_.code()) return;
+  panel_channel_.PlaySound(sounds::kConfig);
+  invite(*entrance_.code());
 }
 
 void NetworkPanel::StartEntry() {
@@ -143,6 +157,9 @@ void NetworkPanel::SetNews(std::string text) {
 
 void NetworkPanel::Refresh() {
   const std::optional<net::RoomCode>& code = entrance_.code();
+  // The invitations lead to the page's relay: only a room there is offered.
+  const bool inviting =
+      invite && entrance_.Hosting() && entrance_.OnDefaultServer() && code.has_value();
   if (entering_) {
     std::string typed = entry_.CodePart();
     while (typed.size() < static_cast<size_t>(net::kRoomCodeLength)) typed += '_';
@@ -163,11 +180,20 @@ void NetworkPanel::Refresh() {
                                                  : "none set";
     }
     Server.SetText("Server: " + where);
-    SetNews(entrance_.status());
+    SetNews(inviting ? "Copy invite link for others to join; Esc: to the room"
+                     : entrance_.status());
   }
-  // Once in the room, the room's prompt takes over the screen; the code stays on the side panel.
   const bool in_room = entrance_.phase() == shell::RoomEntrance::Phase::kInRoom;
-  if (in_room && !was_in_room_ && window.Visible()) window.Hide();
+  items.Item(kBackItem).label.SetText(in_room ? "Back to Room" : "Back to ConfigMenu");
+  items.ShowItem(kInviteItem, inviting);
+  // Once in the room, the room's prompt takes over the screen, unless this panel has invitations
+  // to hand out: then it stays over the prompt, and over the room's board as that changes.
+  if (in_room && window.Visible()) {
+    if (inviting)
+      window.Show();
+    else if (!was_in_room_)
+      window.Hide();
+  }
   was_in_room_ = in_room;
   SideCode.SetText(code ? net::ToString(*code) : "");
   SideWhere.SetText(code ? entrance_.where() : "");

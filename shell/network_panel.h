@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 
 #include "game/form1.h"
 #include "menus/menu_panel.h"
 #include "model/settings.h"
+#include "net/room_code.h"
 #include "shell/code_entry.h"
 #include "shell/room_entrance.h"
 #include "toolkit/label.h"
@@ -17,17 +19,20 @@
 // leave it, or go back to the options menu. Below the items the room's code stands large, then
 // the server's address and what happened last. Once the relay has let this machine into the
 // room the panel makes way for the room's prompt; the code then stands on the side panel, where
-// the players see it during play.
+// the players see it during play. Where the game can hand out invitations (the page, which
+// copies a link to the room), a room this machine hosts keeps the panel up over its prompt with
+// "Copy invite link" below the rest, until the way back leads to the room.
 class NetworkPanel {
  public:
   enum Item : int {
     kHostItem = 1,   // "Host Online Game"
     kJoinItem = 2,   // "Join Online Game"
     kLeaveItem = 3,  // "Leave Room"
-    kBackItem = 4,   // "Back to ConfigMenu"
+    kBackItem = 4,   // "Back to ConfigMenu" ("Back to Room" while in a room)
+    kInviteItem = 5,  // "Copy invite link": while hosting, where invite is set
   };
-  // The items' four rows, then the code, the server line and two lines of news.
-  static constexpr int kHeight = 300;
+  // The items' four rows, the code, the server line, two lines of news, then the invite's row.
+  static constexpr int kHeight = 340;
   // How large the code stands: on the panel, and on the side panel.
   static constexpr int kCodeScale = 3;
   static constexpr int kSideCodeScale = 2;
@@ -56,11 +61,16 @@ class NetworkPanel {
   toolkit::Label& SideTitle;
   toolkit::Label& SideCode;
   toolkit::Label& SideWhere;
+  // Hands others an invitation to the room of this code on the entrance's default server (the
+  // page copies a link to itself with the code). None: the panel has no "Copy invite link". The
+  // app sets it before the program starts.
+  std::function<void(const net::RoomCode&)> invite;
 
  private:
   void Host();
   void Leave();
   void BackToConfigMenu();
+  void Invite();
   void Entered(shell::CodeEntry::Outcome outcome);
   void SetNews(std::string text);
 

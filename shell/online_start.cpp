@@ -1,5 +1,7 @@
 #include "shell/online_start.h"
 
+#include <algorithm>
+
 #include "shell/online_target.h"
 
 namespace shell {
@@ -15,7 +17,37 @@ constexpr std::string_view kNoServer = "none";
 
 ParsedOnlineArguments Refuse(std::string error) { return {std::nullopt, std::move(error)}; }
 
+// A value from a link, to be quoted to the player: short and plain, else not quoted at all.
+constexpr size_t kMaxQuoted = 8;
+std::string Quoted(std::string_view value) {
+  const bool plain = !value.empty() && value.size() <= kMaxQuoted &&
+                     std::all_of(value.begin(), value.end(), [](char c) { return c > 32 && c < 127; });
+  return plain ? " '" + std::string(value) + "'" : "";
+}
+
 }  // namespace
+
+ParsedOnlineArguments ParsePageRoom(std::optional<std::string_view> room,
+                                    std::optional<std::string_view> watch,
+                                    const std::optional<ServerAddress>& server) {
+  if (!room && !watch) return {OnlineArguments{}, ""};
+  if (room && watch) return Refuse("The link both joins and watches a room: it may do only one");
+  const std::string_view value = room ? *room : *watch;
+  const std::optional<net::RoomCode> code = net::ParseRoomCode(value);
+  if (!code) {
+    return Refuse("The link's room code" + Quoted(value) + " is not " +
+                  std::to_string(net::kRoomCodeLength) + " letters of " +
+                  std::string(net::kRoomCodeLetters));
+  }
+  if (!server) return Refuse("No relay served this page: join room " + net::ToString(*code) + " by its server");
+  OnlineStart start;
+  start.kind = room ? OnlineStart::Kind::kJoin : OnlineStart::Kind::kWatch;
+  start.server = *server;
+  start.code = *code;
+  OnlineArguments arguments;
+  arguments.start = start;
+  return {arguments, ""};
+}
 
 bool IsOnlineFlag(std::string_view argument) {
   return argument == kServer || argument == kHost || argument == kJoin || argument == kWatch;

@@ -35,6 +35,14 @@ struct ParsedOnlineArguments {
   std::string error;  // why they are refused, in words
 };
 
+// The page's address going online, as the browser edition's command line: ?room=CODE joins
+// that room and ?watch=CODE watches it, on the relay that served the page. room, watch: the
+// values the address gives (decoded), if any; server: the page's relay, none for a page no relay
+// served. Nothing asked: arguments without a start. Refused: why, in words fit to show a player.
+ParsedOnlineArguments ParsePageRoom(std::optional<std::string_view> room,
+                                    std::optional<std::string_view> watch,
+                                    const std::optional<ServerAddress>& server);
+
 // Whether an argument is one of the four.
 bool IsOnlineFlag(std::string_view argument);
 // The whole command line after the program's name, which must be online arguments alone.

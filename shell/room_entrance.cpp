@@ -99,6 +99,8 @@ void RoomEntrance::Enter(const ServerAddress& address, const RoomRequest& reques
   listener.closed = [this](const std::string& why) { Closed(why); };
   std::string error;
   code_.reset();
+  made_room_ = request.kind == RoomRequest::Kind::kCreate;
+  server_ = address;
   where_ = std::move(shown_where);
   if (!connection_.Open(address, PathOf(request), std::move(listener), &error)) {
     StopLocalRelay();
@@ -110,16 +112,15 @@ void RoomEntrance::Enter(const ServerAddress& address, const RoomRequest& reques
 }
 
 void RoomEntrance::Heard(const net::Message& message) {
+  // The session first, then whoever shows the entrance: what they show comes over the room's.
+  if (session.receive) session.receive(message);
   if (const auto* state = std::get_if<net::RoomState>(&message)) {
-    const bool changed = phase_ != Phase::kInRoom || code_ != state->code;
+    if (phase_ != Phase::kInRoom || code_ != state->code)
+      status_ = state->you == net::kSpectator ? "Watching the room" : "In the room";
     phase_ = Phase::kInRoom;
     code_ = state->code;
-    if (changed) {
-      status_ = state->you == net::kSpectator ? "Watching the room" : "In the room";
-      Changed();
-    }
+    Changed();
   }
-  if (session.receive) session.receive(message);
 }
 
 void RoomEntrance::Closed(const std::string& why) {

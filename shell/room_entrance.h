@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "game/online_connection.h"
 #include "game/online_room.h"
@@ -56,6 +57,13 @@ class RoomEntrance {
   const std::string& where() const { return where_; }
   // What happened last, in words ("Connecting to ...", why a connection ended); empty for none.
   const std::string& status() const { return status_; }
+  // In a room this machine asked the relay to make.
+  bool Hosting() const { return phase_ == Phase::kInRoom && made_room_; }
+  // The room is on the default server (the relay that served the page, where its links lead).
+  bool OnDefaultServer() const { return phase_ != Phase::kOutside && default_server == server_; }
+  // Says why a room was not gone into without trying (a page's link with a bad code), as a
+  // failed connection would: outside, with the words as the status.
+  void Refuse(std::string why) { Fail(std::move(why)); }
 
   // The room session; until one is given the entrance sends the hello and the request itself.
   RoomSession session;
@@ -82,8 +90,10 @@ class RoomEntrance {
   Phase phase_ = Phase::kOutside;
   std::optional<net::RoomCode> code_;
   std::string where_;
+  std::optional<ServerAddress> server_;  // as this machine reaches it
   std::string status_;
   bool relay_started_ = false;  // this game's relay runs for the room
+  bool made_room_ = false;      // the request was a new room
 };
 
 }  // namespace shell

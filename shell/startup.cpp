@@ -61,6 +61,12 @@ void StartupTick(Program& program) {
       // The start menu shows once the round has been watched.
       if (program.round_watch.Watch(log, program.form2.window).empty()) return;
     }
+    if (!program.online_refused_on_start.empty()) {
+      // Where a room that could not be reached would leave the player, with the reason.
+      program.network_panel.window.Show();
+      program.room_entrance.Refuse(std::exchange(program.online_refused_on_start, {}));
+      return;
+    }
     if (program.online_on_start) {
       // Straight to the network panel, where the room shows as it opens.
       const OnlineStart start = *program.online_on_start;

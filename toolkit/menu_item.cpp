@@ -54,6 +54,28 @@ MenuItem& MenuItems::Item(int number) {
   return *it;
 }
 
+const MenuItem* MenuItems::Find(int number) const {
+  auto it = std::find_if(items_.begin(), items_.end(),
+                         [number](const MenuItem& item) { return item.number == number; });
+  return it == items_.end() ? nullptr : &*it;
+}
+
+void MenuItems::ShowItem(int number, bool shown) {
+  MenuItem& item = Item(number);
+  if (item.label.Visible() == shown) return;
+  if (!shown && HoverItem == number) {
+    HoverItem = 0;
+    item.PaintNormal();
+  }
+  item.box.SetVisible(shown);
+  item.label.SetVisible(shown);
+}
+
+bool MenuItems::ItemShown(int number) const {
+  const MenuItem* item = Find(number);
+  return item != nullptr && item->label.Visible();
+}
+
 void MenuItems::Hover(int k) {
   // The held item is looked at before HoverItem: pointing at it changes nothing at all.
   if (k == Held()) return;
@@ -90,7 +112,9 @@ int MenuItems::Current() const {
   return -1;
 }
 
-bool MenuItems::Passable(const Stop& stop) const { return stop.item == 0 || stop.item != Held(); }
+bool MenuItems::Passable(const Stop& stop) const {
+  return stop.item == 0 || (stop.item != Held() && ItemShown(stop.item));
+}
 
 void MenuItems::MoveTo(const Stop& stop) {
   if (stop.item != 0) {

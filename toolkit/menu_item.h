@@ -108,8 +108,14 @@ class MenuItems {
   MenuItem& Item(int number);
   const std::list<MenuItem>& items() const { return items_; }
 
+  // Shows or hides item `number` (every item starts shown). A hidden item is no stop of the keys
+  // and takes no pointer; one highlighted as it goes is let go, as when the pointer leaves it.
+  void ShowItem(int number, bool shown);
+  bool ItemShown(int number) const;
+
  private:
   int Held() const { return held_item ? held_item() : 0; }
+  const MenuItem* Find(int number) const;
   // Paints every item but the held one: k highlighted, the rest normal (k = 0: all normal).
   void PaintAll(int k);
 

@@ -1,8 +1,9 @@
 // Vandrel in the browser: the page calls main after the player's first click or key, with the
 // ten sounds already in the program folder of the page's file system and the stored settings in
 // its settings folder. It builds the program over the web backend, with vandrel.cfg kept in the
-// browser's storage and each finished round's replay on the page's shelf, and runs it; when the
-// game ends the page shows its closing screen.
+// browser's storage, each finished round's replay on the page's shelf and the room the page's
+// address names (?room=, ?watch=) gone into once the startup is over, and runs it; when the game
+// ends the page shows its closing screen.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 
 #include "apps/browser/linked_replay.h"
 #include "apps/browser/page_glue.h"
+#include "apps/browser/page_room.h"
 #include "apps/browser/replay_store.h"
 #include "apps/browser/settings_store.h"
 #include "apps/browser/touch_plan.h"
@@ -64,8 +66,10 @@ int main() {
   backend.SetTouchPlanner([&program] { return web::PlanTouch(program); });
   program.config_file.SetStore(&settings_store);
   program.replay_shelf = &replay_store;
-  // Online rooms go through the relay that served the page, unless a server is set.
+  // Online rooms go through the relay that served the page, unless a server is set; the page's
+  // address may name one to join or watch there.
   program.room_entrance.default_server = PageServer();
+  web::TakePageRoom(program, program.room_entrance.default_server);
   // A page opened from a replay link plays that round first, then offers to play; a link that
   // cannot be played is told on the page, and the game opens as without it.
   if (std::optional<web::LinkedRound> linked = web::LinkedReplay()) {

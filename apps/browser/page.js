@@ -1,6 +1,7 @@
 // The page around the game: the still title screen until the first click, tap or key (browsers
 // start no sound before one), full screen, the back button on touch screens, the closing screen
-// after "Terminate Game", "Copy replay link" once a round has been played, plain words where the
+// after "Terminate Game", "Copy replay link" once a round has been played, the room's invite link
+// copied (the network panel's "Copy invite link"), plain words where the
 // browser lacks what the game needs, will not keep its settings or replays, or a link's replay
 // cannot be played, and the worker that keeps the site for playing offline (sw.js).
 'use strict';
@@ -16,6 +17,10 @@ const page = {
   share: document.getElementById('share'),
   shareButton: document.getElementById('replay-link'),
   shareText: document.getElementById('replay-link-text'),
+  invite: document.getElementById('invite'),
+  inviteTold: document.getElementById('invite-told'),
+  inviteText: document.getElementById('invite-link-text'),
+  inviteTimer: null,
   // The last round's link, once a round has been played.
   replayLink: null,
   ready: false,
@@ -70,37 +75,60 @@ document.getElementById('again').addEventListener('click', () => {
 function linkTo(fragment) {
   return location.href.replace(/#.*$/, '') + '#' + fragment;
 }
-// Where the clipboard is refused (or missing), the link is shown selected, to be copied by hand.
-function showLink(link) {
-  page.shareText.value = link;
-  page.shareText.hidden = false;
-  page.shareText.focus();
-  page.shareText.select();
+// Where the clipboard is refused (or missing), a link is shown selected, to be copied by hand.
+function showLink(input, link) {
+  input.value = link;
+  input.hidden = false;
+  input.focus();
+  input.select();
+}
+function copyToClipboard(text) {
+  return navigator.clipboard && navigator.clipboard.writeText
+      ? navigator.clipboard.writeText(text) : Promise.reject(new Error('no clipboard'));
+}
+function backToGame() {
+  document.getElementById('screen').focus();
 }
 page.shareButton.addEventListener('click', () => {
   const link = page.replayLink;
   if (!link) return;
   // The keys go back to the game at once: Space and Enter must not press the button again.
   page.shareButton.blur();
-  document.getElementById('screen').focus();
-  const copied = navigator.clipboard && navigator.clipboard.writeText
-      ? navigator.clipboard.writeText(link) : Promise.reject(new Error('no clipboard'));
-  copied.then(() => {
+  backToGame();
+  copyToClipboard(link).then(() => {
     page.shareText.hidden = true;
     page.shareButton.textContent = 'Replay link copied';
     setTimeout(() => { page.shareButton.textContent = 'Copy replay link'; }, 2000);
-  }, () => showLink(link));
+  }, () => showLink(page.shareText, link));
 });
+
+// The network panel's "Copy invite link": the link on the clipboard and a word that it is, for a
+// few seconds; else the link shown, until it is put away.
+const kInviteToldMs = 5000;
+function copyInvite(link) {
+  clearTimeout(page.inviteTimer);
+  page.invite.hidden = false;
+  copyToClipboard(link).then(() => {
+    page.inviteText.hidden = true;
+    page.inviteTold.textContent = 'Invite link copied: ' + link;
+    page.inviteTimer = setTimeout(() => { page.invite.hidden = true; }, kInviteToldMs);
+  }, () => {
+    page.inviteTold.textContent = 'The clipboard was refused: copy the invite link by hand';
+    showLink(page.inviteText, link);
+  });
+}
+page.inviteText.addEventListener('blur', () => { page.invite.hidden = true; });
+
 page.shareText.addEventListener('blur', () => { page.shareText.hidden = true; });
-// While the link is shown its keys are its own (Ctrl+C copies it, Escape puts it away): this
+// While a link is shown its keys are its own (Ctrl+C copies it, Escape puts it away): this
 // listener comes before the game's, which also listens on the window as events come down.
 for (const type of ['keydown', 'keyup', 'keypress']) {
   window.addEventListener(type, (e) => {
-    if (e.target !== page.shareText) return;
+    if (e.target !== page.shareText && e.target !== page.inviteText) return;
     e.stopImmediatePropagation();
     if (type === 'keydown' && e.key === 'Escape') {
-      page.shareText.blur();
-      document.getElementById('screen').focus();
+      e.target.blur();
+      backToGame();
     }
   }, true);
 }
@@ -135,6 +163,7 @@ var Module = {
       page.replayLink = linkTo(fragment);
       page.share.hidden = false;
     },
+    copyInvite,
   },
 };
 

@@ -18,4 +18,9 @@ void vandrel_replay_keep(const unsigned char* file, int size, const char* fragme
 char* vandrel_page_replay_fragment();
 void vandrel_page_replay_refused(const char* words);
 
+// The page's address going online (main): query, the value of ?name= as a string the caller
+// frees (malloc), else null; copy_invite, the page's link to the room of this code, copied.
+char* vandrel_page_query(const char* name);
+void vandrel_page_copy_invite(const char* code);
+
 }  // extern "C"

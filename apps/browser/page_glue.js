@@ -11,6 +11,8 @@
 //   Module.vandrelPage.replayKept(fragment)
 //                                       a finished round's replay can be shared: its link's
 //                                       fragment (without '#'), for "Copy replay link"
+//   Module.vandrelPage.copyInvite(link) puts a room's invite link on the clipboard and says so,
+//                                       or shows the link where the clipboard is refused
 //
 // Before main (preRun; the page waits for both before it offers the click):
 //   vandrel_sounds_fetch (no C++ calls it; the link line includes it) fetches the ten sounds
@@ -39,6 +41,12 @@
 //       (begins "#replay"), as a new C string the caller frees, else 0.
 //   vandrel_page_replay_refused(words)
 //       LinkedReplay, when that replay cannot be played: the words, shown on the page.
+//   vandrel_page_query(name)
+//       PageRoom, in main before the game runs: the value of ?name= in the page's address
+//       (decoded), as a new C string the caller frees, else 0 when the address has none.
+//   vandrel_page_copy_invite(code)
+//       the network panel's "Copy invite link", through main: the page's own address with
+//       ?room=CODE (no other query, no fragment) goes to copyInvite.
 // Both settings functions wait without holding up the browser: the program names them in
 // ASYNCIFY_IMPORTS, and the save that calls them returns only with the true answer.
 
@@ -392,6 +400,17 @@ mergeInto(LibraryManager.library, {
     const text = UTF8ToString(words);
     console.warn(text);
     if (Module.vandrelPage && Module.vandrelPage.notice) Module.vandrelPage.notice(text);
+  },
+
+  vandrel_page_query__deps: ['$stringToNewUTF8'],
+  vandrel_page_query: function (name) {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return value === null ? 0 : stringToNewUTF8(value);
+  },
+
+  vandrel_page_copy_invite: function (code) {
+    const link = location.origin + location.pathname + '?room=' + encodeURIComponent(UTF8ToString(code));
+    if (Module.vandrelPage && Module.vandrelPage.copyInvite) Module.vandrelPage.copyInvite(link);
   },
 
   vandrel_page_closed: function () {

@@ -2,7 +2,11 @@
 
 #include <emscripten.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "apps/browser/round_probe.h"
 #include "game/replay_file.h"
@@ -38,6 +42,47 @@ EMSCRIPTEN_KEEPALIVE void vandrel_test_keep_replay(Program* program, const uint8
                                                    int size) {
   if (program->replay_shelf != nullptr)
     program->replay_shelf->Keep(std::span<const uint8_t>(bytes, static_cast<size_t>(size)));
+}
+
+// The room this machine is in, as JSON ({code, you, seats: [[player, machine, connected,
+// ready]]}), or empty outside one; written into out (size bytes).
+EMSCRIPTEN_KEEPALIVE void vandrel_test_room(Program* program, char* out, int size) {
+  std::string text;
+  if (const std::optional<net::RoomState>& state = program->online_room.State()) {
+    text = "{\"code\":\"" + net::ToString(state->code) + "\",\"you\":" +
+           std::to_string(state->you) + ",\"seats\":[";
+    for (size_t i = 0; i < state->seats.size(); ++i) {
+      const net::Seat& seat = state->seats[i];
+      text += (i == 0 ? "[" : ",[") + std::to_string(seat.player) + "," +
+              std::to_string(seat.machine) + "," + (seat.connected ? "true" : "false") + "," +
+              (seat.ready ? "true" : "false") + "]";
+    }
+    text += "]}";
+  }
+  std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
+}
+
+// The last round's end this machine told the relay, as JSON ({step, hash}: the hash in 16 hex
+// digits), or empty before any.
+EMSCRIPTEN_KEEPALIVE void vandrel_test_round_over(Program* program, char* out, int size) {
+  if (!program->round_over_told) {
+    std::snprintf(out, static_cast<size_t>(size), "%s", "");
+    return;
+  }
+  std::snprintf(out, static_cast<size_t>(size), "{\"step\":%u,\"hash\":\"%016" PRIx64 "\"}",
+                program->round_over_told->step, program->round_over_told->final_hash);
+}
+
+// The network panel's news, its two lines joined by a space.
+EMSCRIPTEN_KEEPALIVE void vandrel_test_panel_news(Program* program, char* out, int size) {
+  const auto& news = program->network_panel.news;
+  std::string text = news[0]->Text();
+  if (!news[1]->Text().empty()) text += " " + news[1]->Text();
+  std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
+}
+
+EMSCRIPTEN_KEEPALIVE int vandrel_test_steps(Program* program) {
+  return static_cast<int>(program->round.Steps);
 }
 
 EMSCRIPTEN_KEEPALIVE void vandrel_test_advance_to(toolkit::web::WebBackend* backend, double ms) {

@@ -26,6 +26,13 @@
 //   keepReplay(bytes)                hands any bytes to the page's replay shelf
 //   linkedReplay                     the replay file's bytes read from the page's link, once
 //                                    main has read them (an array), else undefined
+//   room()                           the room this machine is in, as the relay last told it:
+//                                    {code, you (255: watching), seats: [[player, machine,
+//                                    connected, ready]]}, or null outside one
+//   roundOver()                      the last round's end this machine told the relay:
+//                                    {step, hash (16 hex digits)}, or null before any
+//   panelNews()                      what the network panel's news lines say
+//   steps()                          the round's step counter
 // Module.FS, the page's file system, is exported too.
 //
 // Functions the C++ side calls (test_hooks.cpp, round_probe.cpp):
@@ -141,6 +148,25 @@ mergeInto(LibraryManager.library, {
     test.clockNow = () => _vandrel_test_clock_now(backend);
     test.waiting = () => !!_vandrel_test_waiting(backend);
     test.advanceTo = (ms) => _vandrel_test_advance_to(backend, ms);
+    // A C function that writes its answer as text into a buffer of the given size.
+    const text = (fn) => {
+      const size = 1024;
+      const at = _malloc(size);
+      fn(program, at, size);
+      const answer = UTF8ToString(at);
+      _free(at);
+      return answer;
+    };
+    test.room = () => {
+      const json = text(_vandrel_test_room);
+      return json ? JSON.parse(json) : null;
+    };
+    test.roundOver = () => {
+      const json = text(_vandrel_test_round_over);
+      return json ? JSON.parse(json) : null;
+    };
+    test.panelNews = () => text(_vandrel_test_panel_news);
+    test.steps = () => _vandrel_test_steps(program);
     test.keepReplay = (bytes) => {
       const at = _malloc(Math.max(1, bytes.length));
       HEAPU8.set(bytes, at);

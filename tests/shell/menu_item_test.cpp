@@ -90,6 +90,33 @@ TEST_F(HoverTest, AClickKeepsTheHighlightThroughHideAndShow) {
   EXPECT_EQ(Selects(2), before + 1);
 }
 
+TEST_F(HoverTest, AHiddenItemIsNoStopAndTakesNoPointer) {
+  h.PointAt(items, Form2::kOptionsItem);
+  ASSERT_EQ(items.HoverItem, Form2::kOptionsItem);
+  // Hidden while highlighted: let go, drawn normal, and gone from the screen.
+  items.ShowItem(Form2::kOptionsItem, false);
+  EXPECT_FALSE(items.ItemShown(Form2::kOptionsItem));
+  EXPECT_EQ(items.HoverItem, 0);
+  EXPECT_EQ(HighlightedItem(items), 0);
+  EXPECT_FALSE(items.Item(Form2::kOptionsItem).box.Visible());
+
+  // The pointer where it stood reaches the panel, not the item; the keys pass it by both ways.
+  const int selects = Selects(2);
+  h.PointAt(items, Form2::kOptionsItem);
+  EXPECT_EQ(items.HoverItem, 0);
+  EXPECT_EQ(Selects(2), selects);
+  h.KeyTo(items, Form2::kMultiPlayerItem);
+  h.Nav(toolkit::Nav::Down);
+  EXPECT_EQ(items.HoverItem, Form2::kTerminateItem);
+  h.Nav(toolkit::Nav::Up);
+  EXPECT_EQ(items.HoverItem, Form2::kMultiPlayerItem);
+
+  // Shown again, it is a stop again.
+  items.ShowItem(Form2::kOptionsItem, true);
+  h.Nav(toolkit::Nav::Down);
+  EXPECT_EQ(items.HoverItem, Form2::kOptionsItem);
+}
+
 TEST_F(HoverTest, EachPanelHoversOnItsOwnChannel) {
   h.ClickItem(items, Form2::kOptionsItem);  // to the options menu
   h.PointAt(h.form4().items, Form4::kSpeedItem);

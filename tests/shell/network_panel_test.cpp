@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -361,6 +363,134 @@ TEST_F(NetworkPanelTest, LeaveRoomWhileConnectingClosesTheLinkAndNothingIsHeardA
   EXPECT_EQ(panel().Code.Text(), "");
   EXPECT_TRUE(link.destroyed);
   EXPECT_EQ(News(), "Left the room");
+}
+
+// Where the game hands out invitations (the page), a room it hosts on the page's relay keeps the
+// panel up over the room's prompt with "Copy invite link", which hands out the room's code,
+// until Esc leads to the room, whose prompt then has the keys.
+TEST_F(NetworkPanelTest, AHostThatCanInviteKeepsThePanelOverItsRoomUntilBack) {
+  std::vector<std::string> invited;
+  panel().invite = [&invited](const net::RoomCode& code) { invited.push_back(net::ToString(code)); };
+  entrance().default_server = ServerAddress{"r.example", 7405};
+  panel().Refresh();
+  EXPECT_FALSE(panel().items.ItemShown(NetworkPanel::kInviteItem));
+  Click(NetworkPanel::kHostItem);
+  ScriptedLinks::Link& link = links.last();
+  links.Opened(link);
+  EXPECT_FALSE(panel().items.ItemShown(NetworkPanel::kInviteItem)) << "not in the room yet";
+  links.Arrives(link, StateOf("KXTM", 0));
+  Run();
+  ASSERT_TRUE(h.program.online_room.InRoom());
+  EXPECT_TRUE(h.program.form3.window.Visible()) << "the room's prompt, under the panel";
+  EXPECT_EQ(h.program.screen.Focus(), &panel().window);
+  EXPECT_TRUE(panel().items.ItemShown(NetworkPanel::kInviteItem));
+  EXPECT_EQ(panel().items.Item(NetworkPanel::kBackItem).label.Text(), "Back to Room");
+  EXPECT_NE(News().find("Copy invite link"), std::string::npos) << News();
+
+  // A guest comes: the room's board changes under the panel, which keeps the keys.
+  net::RoomState two = StateOf("KXTM", 0);
+  two.seats.push_back({2, 1, true, false});
+  links.Arrives(link, two);
+  Run();
+  EXPECT_EQ(h.program.screen.Focus(), &panel().window);
+
+  Click(NetworkPanel::kInviteItem);
+  h.ChooseByKeys(panel().items, NetworkPanel::kInviteItem);
+  EXPECT_EQ(invited, (std::vector<std::string>{"KXTM", "KXTM"}));
+
+  // Esc: to the room, whose prompt takes Space.
+  h.KeyPress(kEsc);
+  EXPECT_FALSE(panel().window.Visible());
+  EXPECT_FALSE(h.form4().window.Visible());
+  link.sent.clear();
+  h.KeyPress(' ');
+  Run();
+  EXPECT_TRUE(std::any_of(link.sent.begin(), link.sent.end(),
+                          [](const net::Message& m) { return std::holds_alternative<net::Ready>(m); }))
+      << "Space at the room's prompt says ready";
+  EXPECT_EQ(entrance().phase(), shell::RoomEntrance::Phase::kInRoom);
+}
+
+// With no invitation to hand out the panel makes way for the room's prompt as soon as the room
+// opens, with no "Copy invite link".
+struct NoInviteCase {
+  const char* name;
+  bool can_invite;    // the page's
+  bool host;          // else join
+  const char* server;  // set in the settings; empty: the page's relay
+};
+
+class NoInvite : public NetworkPanelTest, public ::testing::WithParamInterface<NoInviteCase> {};
+
+TEST_P(NoInvite, ThePanelMakesWayForTheRoom) {
+  const NoInviteCase& c = GetParam();
+  if (c.can_invite) panel().invite = [](const net::RoomCode&) {};
+  entrance().default_server = ServerAddress{"r.example", 7405};
+  SetServer(c.server);
+  if (c.host) {
+    Click(NetworkPanel::kHostItem);
+  } else {
+    Click(NetworkPanel::kJoinItem);
+    Type("KXTM");
+    h.KeyPress(kEnter);
+  }
+  ASSERT_EQ(links.count(), 1u);
+  ScriptedLinks::Link& link = links.last();
+  links.Opened(link);
+  links.Arrives(link, StateOf("KXTM", c.host ? 0 : 1));
+  Run();
+  ASSERT_TRUE(h.program.online_room.InRoom());
+  EXPECT_FALSE(panel().window.Visible());
+  EXPECT_FALSE(panel().items.ItemShown(NetworkPanel::kInviteItem));
+  const toolkit::Window* focus = h.program.screen.Focus();
+  EXPECT_TRUE(focus == &h.program.form3.window || focus == &h.program.room_board.window)
+      << "the room's prompt and board have the keys";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworkPanel, NoInvite,
+    ::testing::Values(NoInviteCase{"HostingWhereNoneAreHandedOut", false, true, ""},
+                      NoInviteCase{"Joining", true, false, ""},
+                      // The page's links lead to its own relay, not to this one.
+                      NoInviteCase{"HostingOnAnotherServer", true, true, "elsewhere.example:7405"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A page opened on a room: the startup ends on the network panel, connecting to the room on the
+// page's relay; one whose link cannot be gone into says why there, and the menus go on from it.
+TEST(PageRoomAtStartup, JoinsTheRoomOrSaysWhyNot) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "joined");
+    testing_support::HeadlessProgram h;
+    ScriptedLinks links{h.backend};
+    if (refused) {
+      h.program.online_refused_on_start = "The link's room code 'AB' is not 4 letters of X";
+    } else {
+      h.program.online_on_start =
+          shell::OnlineStart{shell::OnlineStart::Kind::kJoin, {"play.example.org", 443},
+                             *net::ParseRoomCode("KXTM")};
+    }
+    ASSERT_TRUE(h.program.Start());
+    for (int ms = 0; ms < 10000 && !h.program.network_panel.window.Visible(); ms += 10) h.Run(10);
+    ASSERT_TRUE(h.program.network_panel.window.Visible());
+    EXPECT_FALSE(h.program.form2.window.Visible());
+    const std::string news = h.program.network_panel.news[0]->Text() + " " +
+                             h.program.network_panel.news[1]->Text();
+    if (!refused) {
+      ASSERT_EQ(links.count(), 1u);
+      EXPECT_EQ(links.last().host, "play.example.org");
+      EXPECT_EQ(links.last().path, "/room/KXTM");
+      EXPECT_EQ(news.find("Connecting to play.example.org:443"), 0u) << news;
+      continue;
+    }
+    EXPECT_EQ(links.count(), 0u);
+    EXPECT_EQ(news, "The link's room code 'AB' is not 4 letters of X") << news;
+    EXPECT_TRUE(h.program.online_refused_on_start.empty());
+    // Esc twice: the options menu, then the start menu.
+    h.KeyPress(kEsc);
+    EXPECT_TRUE(h.program.form4.window.Visible());
+    h.KeyPress(kEsc);
+    EXPECT_TRUE(h.program.form2.window.Visible());
+  }
 }
 
 }  // namespace

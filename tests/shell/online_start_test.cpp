@@ -122,4 +122,57 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BadServer", {"--server", "nowhere"}, std::nullopt, "--server nowhere: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A page's address and what it must come to: the values of ?room= and ?watch= as the page read
+// them, and whether a relay served it.
+struct PageCase {
+  const char* name;
+  std::optional<std::string_view> room, watch;
+  bool served;
+  std::optional<OnlineStart> expected;  // nothing: nothing asked, or refused (error given)
+  const char* error;                    // a piece of the refusal; empty: none
+};
+
+class PageRooms : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageRooms, AreReadStrictly) {
+  const PageCase& c = GetParam();
+  const std::optional<ServerAddress> relay =
+      c.served ? std::optional<ServerAddress>(ServerAddress{"play.example.org", 443}) : std::nullopt;
+  const shell::ParsedOnlineArguments parsed = shell::ParsePageRoom(c.room, c.watch, relay);
+  if (*c.error != '\0') {
+    EXPECT_FALSE(parsed.arguments);
+    EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+    return;
+  }
+  ASSERT_TRUE(parsed.arguments) << parsed.error;
+  // A page's address keeps the server set as it is.
+  EXPECT_FALSE(parsed.arguments->server);
+  EXPECT_EQ(parsed.arguments->start, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlineStart, PageRooms,
+    ::testing::Values(
+        PageCase{"NothingAsked", std::nullopt, std::nullopt, true, std::nullopt, ""},
+        PageCase{"NothingAskedUnserved", std::nullopt, std::nullopt, false, std::nullopt, ""},
+        PageCase{"Room", "kxtm", std::nullopt, true,
+                 Start(K::kJoin, "play.example.org", 443, "KXTM"), ""},
+        PageCase{"Watch", std::nullopt, "ABCD", true,
+                 Start(K::kWatch, "play.example.org", 443, "ABCD"), ""},
+        PageCase{"Both", "ABCD", "ABCD", true, std::nullopt, "both joins and watches"},
+        PageCase{"Empty", "", std::nullopt, true, std::nullopt,
+                 "room code is not 4 letters of ABCDEFGHJKLMNPQRSTUVWXYZ"},
+        PageCase{"Short", "ABC", std::nullopt, true, std::nullopt, "room code 'ABC' is not 4"},
+        PageCase{"NotTheLetters", std::nullopt, "AB10", true, std::nullopt, "'AB10' is not 4"},
+        PageCase{"IAndO", "ABIO", std::nullopt, true, std::nullopt, "'ABIO' is not 4"},
+        PageCase{"AServerToo", "r:1/ABCD", std::nullopt, true, std::nullopt, "'r:1/ABCD' is not"},
+        // Long or unprintable values are not repeated to the player.
+        PageCase{"Long", "ABCDEFGHJKLMNPQRSTUVWXYZ", std::nullopt, true, std::nullopt,
+                 "The link's room code is not 4"},
+        PageCase{"Unprintable", "AB\nCD", std::nullopt, true, std::nullopt,
+                 "The link's room code is not 4"},
+        PageCase{"NoRelayServedIt", "ABCD", std::nullopt, false, std::nullopt,
+                 "No relay served this page"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

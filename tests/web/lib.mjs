@@ -13,14 +13,15 @@ export const kHeight = 600;
 // profile again (the same site on the same port, so the same storage), pass the last launch's
 // profile and port, with keepProfile on the launches before the last. blockSiteData: the
 // browser set to keep no site data, as a player can set it.
-// A phone: touch, deviceScaleFactor and isMobile as Chromium emulates them.
+// A phone: touch, deviceScaleFactor and isMobile as Chromium emulates them. served: the site
+// served elsewhere already (a relay's address, 'http://127.0.0.1:PORT/'), where site is not.
 export async function launch(site, {
   viewport = { width: 1024, height: 768 }, profile = null, port = 0, keepProfile = false,
-  blockSiteData = false, hasTouch = false, deviceScaleFactor = 1, isMobile = false,
+  blockSiteData = false, hasTouch = false, deviceScaleFactor = 1, isMobile = false, served = null,
 } = {}) {
   const folder = profile || mkdtempSync(join(tmpdir(), 'vandrel-chromium-'));
   setSiteDataBlocked(folder, blockSiteData);
-  const server = await serve(site, port);
+  const server = served ? null : await serve(site, port);
   const context = await chromium.launchPersistentContext(folder, {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -34,22 +35,23 @@ export async function launch(site, {
       '--autoplay-policy=user-gesture-required',
     ],
   });
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = served || `http://127.0.0.1:${server.address().port}/`;
   return {
     context,
     url,
     origin: url.slice(0, -1),
-    port: server.address().port,
+    port: Number(new URL(url).port),
     profile: folder,
     // The network cut: the server gone, and the browser offline.
     async cutNetwork() {
+      if (!server) throw new Error('the site is served elsewhere');
       server.closeAllConnections();
       await new Promise((done) => server.close(done));
       await context.setOffline(true);
     },
     async close() {
       await context.close();
-      if (server.listening) server.close();
+      if (server && server.listening) server.close();
       if (!keepProfile) rmSync(folder, { recursive: true, force: true });
     },
   };
