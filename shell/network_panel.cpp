@@ -12,9 +12,10 @@ using toolkit::Rect;
 constexpr Rect kCodeRect{24, 184, 265, 46};
 constexpr Rect kServerRect{16, 236, 281, 17};
 constexpr Rect kNewsRects[2] = {{16, 256, 281, 17}, {16, 274, 281, 17}};
-// The invite's row below the news, as a fifth stacked item would stand were the code not between.
+// The invite's row stands where the news lines do, which give way to it while it shows: the
+// panel keeps its size where no invitations are handed out (the desktop).
 constexpr toolkit::MenuItemLayout kInviteLayout{
-    NetworkPanel::kInviteItem, {32, 304, 241, 17}, {24, 296, 257, 33}, "Copy invite link"};
+    NetworkPanel::kInviteItem, {32, 264, 241, 17}, {24, 256, 257, 33}, "Copy invite link"};
 // In the side panel's bottom box, above the middle of the abort spot.
 constexpr Rect kSideTitleRect{658, 520, 133, 17};
 constexpr Rect kSideCodeRect{658, 539, 133, 32};
@@ -180,12 +181,12 @@ void NetworkPanel::Refresh() {
                                                  : "none set";
     }
     Server.SetText("Server: " + where);
-    SetNews(inviting ? "Copy invite link for others to join; Esc: to the room"
-                     : entrance_.status());
+    SetNews(entrance_.status());
   }
   const bool in_room = entrance_.phase() == shell::RoomEntrance::Phase::kInRoom;
   items.Item(kBackItem).label.SetText(in_room ? "Back to Room" : "Back to ConfigMenu");
   items.ShowItem(kInviteItem, inviting);
+  for (toolkit::Label* line : news) line->SetVisible(!inviting);
   // Once in the room, the room's prompt takes over the screen, unless this panel has invitations
   // to hand out: then it stays over the prompt, and over the room's board as that changes.
   if (in_room && window.Visible()) {

@@ -21,7 +21,7 @@
 // room the panel makes way for the room's prompt; the code then stands on the side panel, where
 // the players see it during play. Where the game can hand out invitations (the page, which
 // copies a link to the room), a room this machine hosts keeps the panel up over its prompt with
-// "Copy invite link" below the rest, until the way back leads to the room.
+// "Copy invite link" in place of its news lines, until the way back leads to the room.
 class NetworkPanel {
  public:
   enum Item : int {
@@ -31,8 +31,8 @@ class NetworkPanel {
     kBackItem = 4,   // "Back to ConfigMenu" ("Back to Room" while in a room)
     kInviteItem = 5,  // "Copy invite link": while hosting, where invite is set
   };
-  // The items' four rows, the code, the server line, two lines of news, then the invite's row.
-  static constexpr int kHeight = 340;
+  // The items' four rows, then the code, the server line and two lines of news (or the invite).
+  static constexpr int kHeight = 300;
   // How large the code stands: on the panel, and on the side panel.
   static constexpr int kCodeScale = 3;
   static constexpr int kSideCodeScale = 2;

@@ -73,11 +73,14 @@ EMSCRIPTEN_KEEPALIVE void vandrel_test_round_over(Program* program, char* out, i
                 program->round_over_told->step, program->round_over_told->final_hash);
 }
 
-// The network panel's news, its two lines joined by a space.
+// What the network panel shows below its server line: its news, the two lines joined by a space,
+// or the invite item that stands in their place.
 EMSCRIPTEN_KEEPALIVE void vandrel_test_panel_news(Program* program, char* out, int size) {
-  const auto& news = program->network_panel.news;
+  const NetworkPanel& panel = program->network_panel;
+  const auto& news = panel.news;
   std::string text = news[0]->Text();
   if (!news[1]->Text().empty()) text += " " + news[1]->Text();
+  if (!news[0]->Visible()) text = panel.items.ItemShown(NetworkPanel::kInviteItem) ? "Copy invite link" : "";
   std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
 }
 

@@ -31,7 +31,7 @@
 //                                    connected, ready]]}, or null outside one
 //   roundOver()                      the last round's end this machine told the relay:
 //                                    {step, hash (16 hex digits)}, or null before any
-//   panelNews()                      what the network panel's news lines say
+//   panelNews()                      what the network panel's news lines say (or the invite item in their place)
 //   steps()                          the round's step counter
 // Module.FS, the page's file system, is exported too.
 //

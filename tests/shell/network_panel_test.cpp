@@ -385,7 +385,8 @@ TEST_F(NetworkPanelTest, AHostThatCanInviteKeepsThePanelOverItsRoomUntilBack) {
   EXPECT_EQ(h.program.screen.Focus(), &panel().window);
   EXPECT_TRUE(panel().items.ItemShown(NetworkPanel::kInviteItem));
   EXPECT_EQ(panel().items.Item(NetworkPanel::kBackItem).label.Text(), "Back to Room");
-  EXPECT_NE(News().find("Copy invite link"), std::string::npos) << News();
+  for (const toolkit::Label* line : panel().news)
+    EXPECT_FALSE(line->Visible()) << "the invite stands where the news lines do";
 
   // A guest comes: the room's board changes under the panel, which keeps the keys.
   net::RoomState two = StateOf("KXTM", 0);

@@ -111,8 +111,8 @@ TEST(Startup, CentresEveryPanelOnTheArena) {
       // One row taller than the others for the computer riders.
       EXPECT_EQ(w->Bounds(), (toolkit::Rect{171, 167, 312, 266}));
     } else if (w == &h.program.network_panel.window) {
-      // Its code and news below the four items, and the invite's row below them.
-      EXPECT_EQ(w->Bounds(), (toolkit::Rect{171, 130, 312, 340}));
+      // Its code and news below the four items.
+      EXPECT_EQ(w->Bounds(), (toolkit::Rect{171, 150, 312, 300}));
     } else {
       EXPECT_EQ(w->Bounds(), (toolkit::Rect{171, 199, 312, 202}));
     }
