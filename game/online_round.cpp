@@ -406,6 +406,7 @@ std::vector<net::Input> OnlineRound::TakeOutgoing() { return std::exchange(outgo
 
 std::vector<net::StateHash> OnlineRound::TakeHashes() {
   std::vector<net::StateHash> out;
+  if (round_over_taken_) return out;
   uint32_t through = settled_at_ != kNoStep || final_ ? parts_.round.Steps
                                                      : std::min(Confirmed(), parts_.round.Steps);
   through = std::min(through, DueStep(now_ms_));
@@ -421,8 +422,6 @@ std::vector<net::StateHash> OnlineRound::TakeHashes() {
 
 std::optional<net::RoundOver> OnlineRound::TakeRoundOver() {
   if (!final_ || round_over_taken_ || RingsGrowing() || parts_.round.Steps == 0) return std::nullopt;
-  // Not before the room's clock is near the round's end: the relay refuses steps far ahead.
-  if (parts_.round.Steps > DueStep(now_ms_) + kRoundOverAhead) return std::nullopt;
   round_over_taken_ = true;
   return net::RoundOver{parts_.round.Steps, RoundHash(parts_.round, parts_.form1.arena)};
 }

@@ -59,8 +59,6 @@ class OnlineRound {
     // display's frame: back once to the earliest, rather than once for each.
     uint32_t frame_ms = 16;
   };
-  // How far ahead of the room's clock a round's end may be told.
-  static constexpr uint32_t kRoundOverAhead = 100;
   static constexpr uint32_t kNoStep = std::numeric_limits<uint32_t>::max();
 
   OnlineRound(RoundParts parts, Keys keys, Options options);
@@ -99,13 +97,16 @@ class OnlineRound {
   uint32_t Confirmed() const;
   // The round has ended and nothing can change that any more.
   bool Final() const { return final_; }
-  // Hashes of the confirmed state at each multiple of the hash interval, not yet taken.
+  // Hashes of the confirmed state at each multiple of the hash interval, not yet taken, none
+  // ahead of the room's clock. Once the round's end is taken no more come: its final hash
+  // stands for the steps ridden out past the clock.
   std::vector<net::StateHash> TakeHashes();
   // The step from which the round rode out as offline, no input changing it (kNoStep: not yet).
   uint32_t SettledAt() const { return settled_at_; }
   // When the countdown ends on this machine's clock: step n is due n intervals later.
   uint64_t CountdownEndMs() const { return countdown_end_ms_; }
-  // The round's end once final and its rings run out, once.
+  // The round's end once final and its rings run out, once: at once, also when the round rode
+  // out far ahead of the room's clock.
   std::optional<net::RoundOver> TakeRoundOver();
 
   bool Here(int p) const { return seats_[p - 1].kind == SeatKind::kHere; }

@@ -674,6 +674,32 @@ TEST_F(HubRoundTest, RoundOverFromEveryRidingMachineAsksForReadinessAgain) {
   }
 }
 
+// A round ridden out fast ends far ahead of the room's clock: its end is taken at once, at any
+// step the round can reach, and only once from each machine.
+TEST_F(HubRoundTest, ARoundOverAheadOfTheClockEndsTheRoundAtOnce) {
+  for (const uint32_t ahead : {options_.window.ahead + 1, 5000u, net::kMaxStep}) {
+    SCOPED_TRACE(ahead);
+    Gone(a_);
+    a_ = Start();
+    Pass(net::kCountdownUs + kSecond, Everyone());
+    const uint32_t last = std::min(net::kMaxStep, StepNow(a_.start) + ahead);
+    Frame(a_.host, net::RoundOver{last, 7});
+    Frame(a_.guest, net::RoundOver{last, 7});
+    ASSERT_TRUE(out_.closed.empty()) << out_.closed.begin()->second.second;
+    for (ConnectionId id : {a_.host, a_.guest, a_.watcher}) {
+      const net::RoomState state = out_.Last<net::RoomState>(id);
+      EXPECT_FALSE(state.seats[0].ready || state.seats[1].ready) << "readiness is asked again";
+      EXPECT_TRUE(out_.Of<net::OutOfStep>(id).empty());
+    }
+    EXPECT_EQ(Ready({a_.host, a_.guest}).round, 2u);
+    Frame(a_.host, net::RoundOver{last, 7});
+    Frame(a_.host, net::RoundOver{last, 7});
+    EXPECT_EQ(out_.closed[a_.host],
+              std::make_pair(CloseReason::kNotAllowed, std::string("a second round over")));
+    out_.closed.clear();
+  }
+}
+
 TEST_F(HubRoundTest, ASpectatorOrLatecomerCatchesUpFromTheRoundsLog) {
   // Inputs of both seats, interleaved out of step order as they came.
   const uint32_t step = StepNow(a_.start);
