@@ -19,8 +19,10 @@ std::string Code(const net::RoomCode& code) { return std::string(code.begin(), c
 OnlineRoom::OnlineRoom(Parts parts, OnlineRound::Options options)
     : parts_(parts),
       timer_(parts.board.window.AddTimer(kRoomTickMs)),
+      heartbeat_timer_(parts.board.window.AddTimer(kHeartbeatMs)),
       round_(parts.round, parts.keys, options) {
   timer_.on_tick = [this] { Tick(); };
+  heartbeat_timer_.on_tick = [this] { SendHeartbeat(); };
   round_.after_advance = [this] { Flush(); };
   parts_.prompt.room_keys = [this](int key) { return PromptKey(key); };
   // The board never has the keys for long, but whatever reaches it is the prompt's.
@@ -61,6 +63,7 @@ void OnlineRoom::Enter(const Entry& entry, SendFn send) {
       break;
   }
   SendHeartbeat();
+  heartbeat_timer_.SetEnabled(true);
   timer_.SetInterval(kRoomTickMs);
   timer_.SetEnabled(true);
 }
@@ -86,6 +89,7 @@ void OnlineRoom::Receive(const net::Message& message) {
           sync_.Add(m, NowUs());
           last_beat_ = m;
           last_beat_at_us_ = NowUs();
+          WaitForCountdown();
         } else if constexpr (std::is_same_v<T, net::SeatLeft>) {
           round_.SeatLeft(m.seat, m.step);
           parts_.note.Show("Player " + std::to_string(m.seat) + " left the room" +
@@ -180,8 +184,16 @@ void OnlineRoom::OnRoundStart(const net::RoundStart& start) {
   relay_round_on_ = true;
   round_over_sent_ = false;
   ready_wanted_ = false;
-  const uint64_t start_local_us = sync_.ToLocal(start.start_time_us);
-  countdown_at_ms_ = start_local_us / 1000;
+  WaitForCountdown();
+}
+
+void OnlineRoom::WaitForCountdown() {
+  if (!pending_start_) return;
+  if (!sync_.Known()) {
+    timer_.SetInterval(kRoomTickMs);
+    return;
+  }
+  countdown_at_ms_ = sync_.ToLocal(pending_start_->start_time_us) / 1000;
   const uint64_t now = NowMs();
   if (countdown_at_ms_ <= now) {
     StartCountdown();
@@ -217,7 +229,7 @@ void OnlineRoom::Tick() {
     return;
   }
   const uint64_t now = NowMs();
-  if (pending_start_ && now >= countdown_at_ms_) StartCountdown();
+  WaitForCountdown();
   // Runner steps the round while it runs; after its end the going back and the rings are here.
   if (round_.Active() && !parts_.round.form1.Runner.Enabled()) round_.Advance(now);
   Flush();
@@ -242,7 +254,6 @@ void OnlineRoom::Flush() {
       round_over_sent_ = true;
     }
   }
-  if (NowUs() >= last_heartbeat_us_ + kHeartbeatUs) SendHeartbeat();
 }
 
 void OnlineRoom::SendHeartbeat() {
@@ -254,7 +265,6 @@ void OnlineRoom::SendHeartbeat() {
     beat.echo_sent_us = last_beat_->sent_us;
     beat.echo_received_us = last_beat_at_us_;
   }
-  last_heartbeat_us_ = beat.sent_us;
   Send(beat);
 }
 
@@ -272,6 +282,7 @@ void OnlineRoom::LinkClosed(const std::string& why) {
 void OnlineRoom::Out(const std::string& why) {
   send_ = nullptr;
   timer_.SetEnabled(false);
+  heartbeat_timer_.SetEnabled(false);
   pending_start_.reset();
   state_.reset();
   Form1& form1 = parts_.round.form1;

@@ -34,8 +34,9 @@ class OnlineRoom {
     uint8_t riders = 1;                      // 1 to 4: how many ride at this machine
   };
 
-  // How often a heartbeat goes out.
-  static constexpr uint64_t kHeartbeatUs = 1'000'000;
+  // How often a heartbeat goes out: on a timer of its own, in a round or not, so that the relay
+  // never takes this machine (or spectator) for gone.
+  static constexpr int kHeartbeatMs = 1000;
   // How often the room's timer looks at the clock while Runner does not.
   static constexpr int kRoomTickMs = 10;
 
@@ -82,6 +83,10 @@ class OnlineRoom {
   void Flush();
   void OnRoomState(const net::RoomState& state);
   void OnRoundStart(const net::RoundStart& start);
+  // The countdown of the round start waiting, at its moment on this machine's clock: once the
+  // relay's clock is known (a latecomer may hear the round start before its first heartbeat's
+  // answer), and not before.
+  void WaitForCountdown();
   void StartCountdown();
   void SendHeartbeat();
   bool PromptKey(int key);
@@ -90,6 +95,7 @@ class OnlineRoom {
 
   Parts parts_;
   toolkit::Timer& timer_;
+  toolkit::Timer& heartbeat_timer_;
   OnlineRound round_;
   SendFn send_;
   net::ClockSync sync_;
@@ -104,7 +110,6 @@ class OnlineRoom {
   // A round start whose countdown has not begun: when, on this machine's clock.
   std::optional<net::RoundStart> pending_start_;
   uint64_t countdown_at_ms_ = 0;
-  uint64_t last_heartbeat_us_ = 0;
   std::optional<net::Heartbeat> last_beat_;
   uint64_t last_beat_at_us_ = 0;
 };
