@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "game/module2.h"
@@ -42,6 +43,7 @@ void OnlineRoom::Enter(const Entry& entry, SendFn send) {
   ready_wanted_ = false;
   settings_sent_.reset();
   pending_start_.reset();
+  before_countdown_.clear();
   state_.reset();
   sync_ = {};
   last_beat_.reset();
@@ -74,6 +76,12 @@ void OnlineRoom::Send(const net::Message& message) {
 
 void OnlineRoom::Receive(const net::Message& message) {
   if (!InRoom()) return;
+  if (pending_start_ && (std::holds_alternative<net::Input>(message) ||
+                         std::holds_alternative<net::InputBatch>(message) ||
+                         std::holds_alternative<net::SeatLeft>(message))) {
+    before_countdown_.push_back(message);
+    return;
+  }
   std::visit(
       [this](const auto& m) {
         using T = std::decay_t<decltype(m)>;
@@ -117,6 +125,15 @@ void OnlineRoom::OnRoomState(const net::RoomState& state) {
     if (ready_wanted_) {
       ready_wanted_ = false;
       Send(net::Ready{true});
+    }
+  }
+  // The room's scores as of its last round's end: a spectator or a latecomer counts on from
+  // them. A round still ridden here counts its own end (the same, when all is in step).
+  if (!relay_round_on_ && !round_.Active()) {
+    for (int p = 1; p <= 4; ++p) {
+      const auto score = static_cast<int16_t>(state.scores[p - 1]);
+      parts_.round.round.PlayerOf(p).Score = score;
+      parts_.round.form1.ScoreLabel(p).SetText(std::to_string(score));
     }
   }
   // The host's settings rule the room: the host tells the relay its own.
@@ -181,6 +198,7 @@ bool OnlineRoom::PromptKey(int key) {
 
 void OnlineRoom::OnRoundStart(const net::RoundStart& start) {
   pending_start_ = start;
+  before_countdown_.clear();
   relay_round_on_ = true;
   round_over_sent_ = false;
   ready_wanted_ = false;
@@ -211,6 +229,7 @@ void OnlineRoom::StartCountdown() {
   ShowRoom();
   const uint64_t countdown_end = countdown_at_ms_ + net::kCountdownUs / 1000;
   round_.Begin(countdown_end, state_->settings.speed_interval_ms, start.start_step);
+  for (const net::Message& early : std::exchange(before_countdown_, {})) Receive(early);
   parts_.board.Hide();
   if (!parts_.prompt.window.Visible()) menus::ShowInsteadOf(parts_.prompt.window, parts_.start_menu);
   parts_.prompt.StartCountdown();
@@ -284,6 +303,7 @@ void OnlineRoom::Out(const std::string& why) {
   timer_.SetEnabled(false);
   heartbeat_timer_.SetEnabled(false);
   pending_start_.reset();
+  before_countdown_.clear();
   state_.reset();
   Form1& form1 = parts_.round.form1;
   if (round_.Active()) {

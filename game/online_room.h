@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/form3.h"
 #include "game/online_round.h"
@@ -109,6 +110,8 @@ class OnlineRoom {
   std::optional<net::RoomSettings> settings_sent_;
   // A round start whose countdown has not begun: when, on this machine's clock.
   std::optional<net::RoundStart> pending_start_;
+  // The inputs and seat notices of that round heard meanwhile (a latecomer's catch-up), in order.
+  std::vector<net::Message> before_countdown_;
   uint64_t countdown_at_ms_ = 0;
   std::optional<net::Heartbeat> last_beat_;
   uint64_t last_beat_at_us_ = 0;

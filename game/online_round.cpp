@@ -423,5 +423,8 @@ std::vector<net::StateHash> OnlineRound::TakeHashes() {
 std::optional<net::RoundOver> OnlineRound::TakeRoundOver() {
   if (!final_ || round_over_taken_ || RingsGrowing() || parts_.round.Steps == 0) return std::nullopt;
   round_over_taken_ = true;
-  return net::RoundOver{parts_.round.Steps, RoundHash(parts_.round, parts_.form1.arena)};
+  net::RoundOver over{parts_.round.Steps, RoundHash(parts_.round, parts_.form1.arena), {}};
+  for (int p = 1; p <= 4; ++p)
+    over.scores[p - 1] = static_cast<uint16_t>(std::max<int16_t>(0, parts_.round.PlayerOf(p).Score));
+  return over;
 }

@@ -113,8 +113,9 @@ void Room::StartRound(uint32_t start_step) {
   }
 }
 
-void Room::EndRound() {
+void Room::EndRound(const Scores& scores) {
   in_round_ = false;
+  scores_ = scores;
   for (SeatState& seat : seats_) {
     if (seat.gone) seat = SeatState{};
     seat.riding = false;
@@ -148,6 +149,7 @@ RoomState Room::StateFor(uint8_t machine) const {
   state.code = code_;
   state.you = machine < kMachines && machines_[machine].here ? machine : kSpectator;
   state.settings = settings_;
+  state.scores = scores_;
   uint8_t computers = settings_.computer_riders;
   for (uint8_t player = 1; player <= kSeatCount; ++player) {
     const SeatState& seat = seats_[player - 1];

@@ -48,7 +48,8 @@ class Room {
   // A round begins at `start_step` (its steps already played, 0 for a new round): every seat
   // taken rides in it, and readiness is asked for again at its end.
   void StartRound(uint32_t start_step);
-  void EndRound();
+  // The round is over, with these scores: the room's from now on.
+  void EndRound(const Scores& scores);
   bool InRound() const { return in_round_; }
   // The step the room's clock has reached.
   void SetCurrentStep(uint32_t step) { current_step_ = step; }
@@ -60,7 +61,7 @@ class Room {
   std::string CheckInput(uint8_t machine, const Input& input);
 
   // The room as `machine` (or kSpectator) is told it: the seats in player order, computer
-  // riders filling the players left, as many as the host's settings name.
+  // riders filling the players left, as many as the host's settings name, and the scores.
   RoomState StateFor(uint8_t machine) const;
 
  private:
@@ -83,6 +84,7 @@ class Room {
   std::array<MachineState, kMachines> machines_{};
   bool in_round_ = false;
   uint32_t current_step_ = 0;
+  Scores scores_{};
 };
 
 }  // namespace net

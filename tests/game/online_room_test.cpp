@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/online_table/online_sim.h"
 
@@ -34,12 +35,13 @@ TEST(OnlineRoomTest, EveryConnectionStaysWhileNoRoundRuns) {
     EXPECT_EQ(line.find("closed:"), std::string::npos) << line;
 }
 
-// A spectator that comes in during a round hears the round's start before the relay has answered
-// its first heartbeat: it keeps itself alive all the same, rides the round to its end, and
-// stays between rounds.
+// A spectator that comes in during a round hears the round's start and its inputs so far before
+// the relay has answered its first heartbeat: it keeps itself alive all the same, rides the round
+// to the same end, and stays between rounds.
 TEST(OnlineRoomTest, ASpectatorComingInMidRoundStays) {
   Sim sim({20, 0, 0, 300}, net::RoomSettings{5, 1, 1}, 12);
   Machine& host = sim.AddMachine(1);
+  sim.Script({150, 30});
   sim.EveryoneReady();
   for (int i = 0; i < 20'000 && !host.program.form1.Runner.Enabled(); ++i) sim.Run(1);
   sim.Run(200);
@@ -51,12 +53,58 @@ TEST(OnlineRoomTest, ASpectatorComingInMidRoundStays) {
     watched = watched || watcher.program.online_room.round().Active();
   }
   EXPECT_TRUE(watched) << "the spectator rode the round";
+  for (int i = 0; i < 300'000 && watcher.program.online_room.round().Active(); ++i) sim.Run(1);
+  // The round's inputs so far came with its start, before the relay's clock was known: kept.
+  ASSERT_TRUE(watcher.program.round_watch.LastRound());
+  EXPECT_EQ(watcher.program.round_watch.LastRound()->final_hash,
+            host.program.round_watch.LastRound()->final_hash);
   sim.Run(10'000);
   EXPECT_FALSE(watcher.closed);
   EXPECT_TRUE(watcher.program.online_room.InRoom());
   EXPECT_EQ(sim.hub().connection_count(), 2u);
   for (const std::string& line : sim.relay_log())
     EXPECT_EQ(line.find("closed:"), std::string::npos) << line;
+}
+
+// Spectators show the room's scores as the riding machines do after every round, whenever they
+// came in: from the start, between two rounds, or in the middle of one.
+TEST(OnlineRoomTest, SpectatorsShowTheRoomsScoresAfterEveryRound) {
+  Sim sim({30, 5, 0, 300}, net::RoomSettings{5, 5, 1}, 14);
+  Machine& host = sim.AddMachine(1);
+  sim.AddMachine(1);
+  sim.AddMachine(0);
+  sim.Script({150, 30});
+  auto scores_of = [](Machine& m) {
+    std::vector<std::string> shown;
+    for (int p = 1; p <= 4; ++p) {
+      const std::string label = m.program.form1.ScoreLabel(p).Text();
+      EXPECT_EQ(label, std::to_string(m.program.round.PlayerOf(p).Score)) << "player " << p;
+      shown.push_back(label);
+    }
+    return shown;
+  };
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    sim.EveryoneReady();
+    if (round == 2) sim.AddMachine(0);  // between rounds
+    if (round == 3) {
+      for (int i = 0; i < 20'000 && !host.program.form1.Runner.Enabled(); ++i) sim.Run(1);
+      sim.Run(300);
+      sim.AddMachine(0);  // mid-round
+    }
+    ASSERT_TRUE(sim.RunRound(300'000));
+    // The relay's state after the round has reached everyone.
+    sim.Run(2000);
+    const std::vector<std::string> riding = scores_of(host);
+    for (auto& m : sim.machines()) {
+      SCOPED_TRACE("machine " + std::to_string(m->number));
+      ASSERT_FALSE(m->closed);
+      EXPECT_EQ(scores_of(*m), riding);
+    }
+  }
+  int won = 0;
+  for (int p = 1; p <= 4; ++p) won += host.program.round.PlayerOf(p).Score;
+  EXPECT_EQ(won, 3) << "a round won each time";
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(RoomTest, ARoundStartsWhenEveryMachineIsReady) {
   room.StartRound(0);
   EXPECT_EQ(room.SetReady(0, false), "a round is under way");
   EXPECT_EQ(room.ApplySettings(0, {5, 1, 1}), "the settings are kept while a round is under way");
-  room.EndRound();
+  room.EndRound({});
   EXPECT_FALSE(room.AllReady()) << "readiness is asked again after each round";
   EXPECT_FALSE(RoomOf({}).AllReady()) << "an empty room never starts";
 }
@@ -135,7 +135,7 @@ TEST(RoomTest, AMachineThatLeavesLosesItsRidersAfterItsLastStep) {
   EXPECT_EQ(room.Join(2).error, "the room has 1 free seat, not 2");
   ASSERT_EQ(room.Join(1).machine, 2);
   EXPECT_EQ(room.CheckInput(2, Input{420, 2, 1}), "an input for seat 2, which is not this machine's");
-  room.EndRound();
+  room.EndRound({});
   ASSERT_EQ(room.Join(2).machine, 1);
   EXPECT_EQ(SeatsOf(room)[1], (Seat{2, 1, true, false}));
   // A machine joining during a round waits for the next.

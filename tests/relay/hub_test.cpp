@@ -504,8 +504,8 @@ TEST_F(HubRoundTest, ABadMessageClosesOnlyItsOwnConnection) {
       {"unknown type", [](uint32_t) { return Frames{{99, 0, 0}}; }, CloseReason::kMalformed,
        words("an unknown message type 99")},
       {"empty", [](uint32_t) { return Frames{{}}; }, CloseReason::kMalformed, words("an empty frame")},
-      {"wrong version", [](uint32_t) { return Frames{{1, 2, 0, 1}}; }, CloseReason::kVersion,
-       words("the peer speaks protocol version 2, this side version 1")},
+      {"wrong version", [](uint32_t) { return Frames{{1, 3, 0, 1}}; }, CloseReason::kVersion,
+       words("the peer speaks protocol version 3, this side version 2")},
       {"another's seat", [&](uint32_t step) { return Frames{bytes(net::Input{step + 1, 1, 1})}; },
        CloseReason::kNotAllowed, words("an input for seat 1, which is not this machine's")},
       {"far ahead", [&](uint32_t step) { return Frames{bytes(net::Input{step + 500, 2, 1})}; },
@@ -683,14 +683,19 @@ TEST_F(HubRoundTest, ARoundOverAheadOfTheClockEndsTheRoundAtOnce) {
     a_ = Start();
     Pass(net::kCountdownUs + kSecond, Everyone());
     const uint32_t last = std::min(net::kMaxStep, StepNow(a_.start) + ahead);
-    Frame(a_.host, net::RoundOver{last, 7});
-    Frame(a_.guest, net::RoundOver{last, 7});
+    const net::Scores scores{0, 3, 1, 0};
+    Frame(a_.host, net::RoundOver{last, 7, scores});
+    Frame(a_.guest, net::RoundOver{last, 7, scores});
     ASSERT_TRUE(out_.closed.empty()) << out_.closed.begin()->second.second;
-    for (ConnectionId id : {a_.host, a_.guest, a_.watcher}) {
+    // Everyone hears the room's scores, a spectator coming in later too.
+    const ConnectionId late = Watch(CodeOf(a_.host));
+    for (ConnectionId id : {a_.host, a_.guest, a_.watcher, late}) {
       const net::RoomState state = out_.Last<net::RoomState>(id);
       EXPECT_FALSE(state.seats[0].ready || state.seats[1].ready) << "readiness is asked again";
+      EXPECT_EQ(state.scores, scores);
       EXPECT_TRUE(out_.Of<net::OutOfStep>(id).empty());
     }
+    hub_.Closed(late, now_);
     EXPECT_EQ(Ready({a_.host, a_.guest}).round, 2u);
     Frame(a_.host, net::RoundOver{last, 7});
     Frame(a_.host, net::RoundOver{last, 7});
