@@ -65,9 +65,9 @@ class OnlineRound {
   OnlineRound(const OnlineRound&) = delete;
   OnlineRound& operator=(const OnlineRound&) = delete;
 
-  // The game seated for the room: players, brains, names. A computer seat below a seat of a
-  // machine cannot be ridden by the game's seating (computer riders come after the others) and
-  // stays empty.
+  // The game seated for the room: players, brains, names. The relay gives the computer riders
+  // the players after the machines'; a computer seat below a machine's seat (which the game's
+  // seating cannot ride: computer riders come after the others) would stay empty.
   void Seat(const Seats& seats, uint8_t ai_level);
   const Seats& seats() const { return seats_; }
 

@@ -29,13 +29,17 @@ class Room {
 
   struct Joined {
     std::optional<uint8_t> machine;  // 0 to 3
+    uint8_t riders = 0;              // the seats it was given
     std::string error;
   };
   // A machine bringing `riders` riders (1 to 4) takes the lowest free machine number and the
-  // lowest free players. During a round its seats wait for the next one.
+  // lowest free players, as many as are free if fewer. During a round its seats wait for the
+  // next one.
   Joined Join(uint8_t riders);
   // The machine's seats are freed, its readiness forgotten. During a round they stay taken
   // until its end, and their riders are lost at the step this returns (0 between rounds).
+  // Between rounds the seats left move down to the lowest players, in their order, so that the
+  // computer riders always ride the players after the machines'.
   uint32_t Leave(uint8_t machine);
 
   // The first machine still here hosts: its settings rule the room.
@@ -76,6 +80,9 @@ class Room {
     bool ready = false;
     uint8_t riders = 0;
   };
+
+  // The machines' seats to the lowest players, in their order (between rounds).
+  void Pack();
 
   RoomCode code_;
   InputWindow window_;

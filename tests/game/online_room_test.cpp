@@ -107,4 +107,34 @@ TEST(OnlineRoomTest, SpectatorsShowTheRoomsScoresAfterEveryRound) {
   EXPECT_EQ(won, 3) << "a round won each time";
 }
 
+// The host leaves between rounds: the guest's rider moves down to player 1, and the new host's
+// computer riders ride every player after it, numbered as the board shows them.
+TEST(OnlineRoomTest, ComputerRidersRideEverySeatLeftAfterAMachineLeaves) {
+  Sim sim({20, 0, 0, 300}, net::RoomSettings{5, 5, 2}, 15);
+  Machine& host = sim.AddMachine(1);
+  Machine& guest = sim.AddMachine(1);
+  sim.EveryoneReady();
+  ASSERT_TRUE(sim.RunRound(300'000));
+  sim.Drop(host);
+  sim.Run(500);
+  const RoomBoard& board = guest.program.room_board;
+  EXPECT_EQ(board.SeatText(1), "Player 1: here, not ready");
+  EXPECT_EQ(board.SeatText(2), "Player 2: computer");
+  EXPECT_EQ(board.SeatText(3), "Player 3: computer");
+  sim.EveryoneReady();
+  for (int i = 0; i < 20'000 && !guest.program.form1.Runner.Enabled(); ++i) sim.Run(1);
+  ASSERT_TRUE(guest.program.form1.Runner.Enabled());
+  const OnlineRound& round = guest.program.online_room.round();
+  using Kind = OnlineRound::SeatKind;
+  const Kind kinds[] = {Kind::kHere, Kind::kComputer, Kind::kComputer, Kind::kNone};
+  for (int p = 1; p <= 4; ++p) {
+    SCOPED_TRACE("player " + std::to_string(p));
+    EXPECT_EQ(round.seats()[p - 1].kind, kinds[p - 1]);
+    EXPECT_EQ(guest.program.round.PlayerOf(p).Alive, p <= 3) << "rides from the start";
+  }
+  EXPECT_EQ(guest.program.form1.NameLabel(2).Text(), "CPU 2:");
+  EXPECT_EQ(guest.program.form1.NameLabel(3).Text(), "CPU 3:");
+  ASSERT_TRUE(sim.RunRound(300'000));
+}
+
 }  // namespace

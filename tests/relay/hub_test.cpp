@@ -174,7 +174,7 @@ TEST_F(HubTest, CreateAndJoinTellEveryoneTheRoomAndOnlyTheHostSetsIt) {
 }
 
 TEST_F(HubTest, WaysIntoARoomThatAreRefused) {
-  const ConnectionId host = Create(3);
+  const ConnectionId host = Create(4);
   const net::RoomCode code = CodeOf(host);
   const net::RoomCode other = {code[0], code[1], code[2], code[3] == 'A' ? 'B' : 'A'};
   struct Case {
@@ -192,8 +192,8 @@ TEST_F(HubTest, WaysIntoARoomThatAreRefused) {
        "a join of room " + net::ToString(other) + " on the path of room " + net::ToString(code)},
       {"no such room", "/room/" + net::ToString(other), net::Hello{}, net::JoinRoom{other, 1},
        CloseReason::kNoSuchRoom, "no room " + net::ToString(other)},
-      {"more riders than seats", path, net::Hello{}, net::JoinRoom{code, 2}, CloseReason::kRoomFull,
-       "the room has 1 free seat, not 2"},
+      {"no seat free", path, net::Hello{}, net::JoinRoom{code, 1}, CloseReason::kRoomFull,
+       "the room is full"},
       {"a player with no riders", path, net::Hello{}, net::JoinRoom{code, 0},
        CloseReason::kNotAllowed, "a player brings 1 to 4 riders"},
       {"a spectator with riders", path, net::Hello{.role = net::Role::kSpectator},
@@ -212,7 +212,9 @@ TEST_F(HubTest, WaysIntoARoomThatAreRefused) {
     EXPECT_EQ(out_.closed[id], std::make_pair(c.reason, c.text)) << c.name;
   }
   EXPECT_FALSE(Closed(host));
-  EXPECT_EQ(out_.Last<net::RoomState>(host).seats.size(), 3u) << "no refused join took a seat";
+  const std::vector<net::Seat> seats = out_.Last<net::RoomState>(host).seats;
+  EXPECT_TRUE(std::all_of(seats.begin(), seats.end(), [](const net::Seat& s) { return s.machine == 0; }))
+      << "no refused join took a seat";
 
   struct PathCase {
     std::string path;
