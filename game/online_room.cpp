@@ -37,6 +37,7 @@ void OnlineRoom::Enter(const Entry& entry, SendFn send) {
   if (InRoom()) Out("");
   send_ = std::move(send);
   watching_ = entry.kind == Entry::Kind::kWatch;
+  riders_asked_ = entry.riders;
   ready_sent_ = false;
   relay_round_on_ = false;
   round_over_sent_ = false;
@@ -170,13 +171,23 @@ void OnlineRoom::ShowRoom() {
   parts_.board.window.Move(RoomBoard::kLeft, RoomBoard::kTop);
   Form3& prompt = parts_.prompt;
   if (!prompt.GS_Timer.Enabled()) {
-    prompt.Label1.SetText(watching_ ? "Watching: the round starts soon"
-                          : ready_sent_ ? "Waiting for the others"
-                                        : "Room " + Code(state_->code) + ": Space when ready");
+    prompt.Label1.SetText(PromptText());
   }
   // The prompt shown last has the keys.
   if (!prompt.window.Visible() && !parts_.round.form1.Runner.Enabled())
     menus::ShowInsteadOf(prompt.window, parts_.start_menu);
+}
+
+std::string OnlineRoom::PromptText() const {
+  if (watching_) return "Watching: the round starts soon";
+  if (ready_sent_) return "Waiting for the others";
+  const auto seated = std::count_if(state_->seats.begin(), state_->seats.end(),
+                                    [&](const net::Seat& s) { return s.machine == state_->you; });
+  // Fewer seats were free than this machine brings riders: the first ride.
+  if (seated < riders_asked_)
+    return "Only " + std::to_string(seated) + " of " + std::to_string(riders_asked_) +
+           " seated: Space when ready";
+  return "Room " + Code(state_->code) + ": Space when ready";
 }
 
 bool OnlineRoom::PromptKey(int key) {

@@ -92,6 +92,8 @@ class OnlineRoom {
   void SendHeartbeat();
   bool PromptKey(int key);
   void ShowRoom();
+  // What the prompt says between rounds.
+  std::string PromptText() const;
   void Out(const std::string& why);
 
   Parts parts_;
@@ -102,6 +104,7 @@ class OnlineRoom {
   net::ClockSync sync_;
   std::optional<net::RoomState> state_;
   bool watching_ = false;
+  uint8_t riders_asked_ = 1;
   bool ready_sent_ = false;
   // The relay's round runs until every machine has told its end; readiness waits for that.
   bool relay_round_on_ = false;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "input/steering.h"
+#include "toolkit/baked_text.h"
 #include "tools/online_table/online_sim.h"
 
 namespace {
@@ -134,6 +136,53 @@ TEST(OnlineRoomTest, ComputerRidersRideEverySeatLeftAfterAMachineLeaves) {
   }
   EXPECT_EQ(guest.program.form1.NameLabel(2).Text(), "CPU 2:");
   EXPECT_EQ(guest.program.form1.NameLabel(3).Text(), "CPU 3:");
+  ASSERT_TRUE(sim.RunRound(300'000));
+}
+
+// A machine bringing two riders steers them with its player 1 and player 2 keys; one asking for
+// two when only one seat is free gets that one, and its prompt says so in words that fit.
+TEST(OnlineRoomTest, AMachineBringingTwoRidersSteersThemWithItsPlayer1And2Keys) {
+  Sim sim({20, 0, 0, 300}, net::RoomSettings{10, 5, 0}, 16);
+  Machine& host = sim.AddMachine(1);
+  Machine& pair = sim.AddMachine(2);
+  Machine& late = sim.AddMachine(2);
+  auto players_of = [](Machine& m) {
+    std::vector<int> players;
+    for (int p = 1; p <= 4; ++p)
+      if (m.program.online_room.round().Here(p)) players.push_back(p);
+    return players;
+  };
+  EXPECT_EQ(players_of(pair), (std::vector<int>{2, 3}));
+  EXPECT_EQ(players_of(late), (std::vector<int>{4}));
+  const toolkit::Label& words = late.program.form3.Label1;
+  EXPECT_EQ(words.Text(), "Only 1 of 2 seated: Space when ready");
+  EXPECT_LE(toolkit::BakedTextRasterizer().Render(toolkit::Font::Prompt, words.Text()).width,
+            words.Bounds().w)
+      << "the words fit the prompt";
+
+  sim.EveryoneReady();
+  for (int i = 0; i < 20'000 && !host.program.form1.Runner.Enabled(); ++i) sim.Run(1);
+  sim.Run(200);
+  // Which rider the machine's player 1 and player 2 keys turn, as the host hears it.
+  struct Press {
+    int keys;  // the machine's own player numbers
+    int slot;
+    int rider;
+  };
+  for (const Press& press : {Press{1, KeyMod::kSlotUp, 2}, Press{2, KeyMod::kSlotDown, 3}}) {
+    SCOPED_TRACE("player " + std::to_string(press.keys) + " keys");
+    const size_t before = host.program.round_cycle.step.tape().log().changes.size();
+    const uint8_t key = pair.program.settings.KeysOf(press.keys)[press.slot];
+    pair.backend.SetKey(key, true);
+    sim.Run(60);
+    pair.backend.SetKey(key, false);
+    sim.Run(200);
+    const auto& changes = host.program.round_cycle.step.tape().log().changes;
+    std::vector<int> held_by;
+    for (size_t i = before; i < changes.size(); ++i)
+      if (changes[i].held & DIModule::SlotBit(press.slot)) held_by.push_back(changes[i].player);
+    EXPECT_EQ(held_by, std::vector<int>{press.rider});
+  }
   ASSERT_TRUE(sim.RunRound(300'000));
 }
 
