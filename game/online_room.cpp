@@ -100,7 +100,9 @@ void OnlineRoom::Receive(const net::Message& message) {
           last_beat_at_us_ = NowUs();
           WaitForCountdown();
         } else if constexpr (std::is_same_v<T, net::SeatLeft>) {
-          round_.SeatLeft(m.seat, m.step);
+          // For whoever compares the machines' rounds: the step each lost the rider at.
+          if (round_.SeatLeft(m.seat, m.step))
+            std::cerr << "vandrel: player " << int(m.seat) << " left at step " << m.step << "\n";
           parts_.note.Show("Player " + std::to_string(m.seat) + " left the room" +
                            (m.step != 0 ? " at step " + std::to_string(m.step) : ""));
         } else if constexpr (std::is_same_v<T, net::OutOfStep>) {

@@ -199,13 +199,13 @@ bool OnlineRound::OutBefore(int p, uint32_t s) const {
   return out_at_[p - 1] != kNoStep && out_at_[p - 1] < s;
 }
 
-void OnlineRound::SeatLeft(uint8_t seat, uint32_t step) {
-  if (!active_ || final_ || step == 0 || seat < 1 || seat > 4) return;
+bool OnlineRound::SeatLeft(uint8_t seat, uint32_t step) {
+  if (!active_ || final_ || step == 0 || seat < 1 || seat > 4) return false;
   if (seats_[seat - 1].kind != SeatKind::kRemote && seats_[seat - 1].kind != SeatKind::kHere)
-    return;
-  if (left_[seat - 1]) return;
+    return false;
+  if (left_[seat - 1]) return false;
   left_[seat - 1] = true;
-  if (settled_at_ != kNoStep && step > settled_at_) return;
+  if (settled_at_ != kNoStep && step > settled_at_) return true;
   std::vector<RoundLog::Leave>& leaves = parts_.cycle.step.tape().log().leaves;
   const RoundLog::Leave leave{step, seat};
   const auto at = std::upper_bound(leaves.begin(), leaves.end(), leave, [](const auto& a, const auto& b) {
@@ -214,6 +214,7 @@ void OnlineRound::SeatLeft(uint8_t seat, uint32_t step) {
   leaves.insert(at, leave);
   if (begun_ && step <= reached_ && !OutBefore(seat, step))
     rollback_from_ = std::min(rollback_from_, step);
+  return true;
 }
 
 void OnlineRound::InsertChange(const RoundLog::HeldChange& change) {

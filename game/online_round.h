@@ -81,8 +81,9 @@ class OnlineRound {
 
   // Another machine's input, or one of this machine's own echoed back (ignored).
   void Remote(const net::Input& input);
-  // The seat's machine left: its rider is out from this step on (0: between rounds).
-  void SeatLeft(uint8_t seat, uint32_t step);
+  // The seat's machine left: its rider is out from this step on (0: between rounds). False when
+  // it changes nothing here (no such rider in the round, or the round's end already final).
+  bool SeatLeft(uint8_t seat, uint32_t step);
 
   // Steps due by now, with any going back that late inputs asked for first.
   void Advance(uint64_t now_ms);
