@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "game/module2.h"
@@ -19,8 +20,10 @@ std::string Code(const net::RoomCode& code) { return std::string(code.begin(), c
 OnlineRoom::OnlineRoom(Parts parts, OnlineRound::Options options)
     : parts_(parts),
       timer_(parts.board.window.AddTimer(kRoomTickMs)),
+      heartbeat_timer_(parts.board.window.AddTimer(kHeartbeatMs)),
       round_(parts.round, parts.keys, options) {
   timer_.on_tick = [this] { Tick(); };
+  heartbeat_timer_.on_tick = [this] { SendHeartbeat(); };
   round_.after_advance = [this] { Flush(); };
   parts_.prompt.room_keys = [this](int key) { return PromptKey(key); };
   // The board never has the keys for long, but whatever reaches it is the prompt's.
@@ -34,12 +37,14 @@ void OnlineRoom::Enter(const Entry& entry, SendFn send) {
   if (InRoom()) Out("");
   send_ = std::move(send);
   watching_ = entry.kind == Entry::Kind::kWatch;
+  riders_asked_ = entry.riders;
   ready_sent_ = false;
   relay_round_on_ = false;
   round_over_sent_ = false;
   ready_wanted_ = false;
   settings_sent_.reset();
   pending_start_.reset();
+  before_countdown_.clear();
   state_.reset();
   sync_ = {};
   last_beat_.reset();
@@ -61,6 +66,7 @@ void OnlineRoom::Enter(const Entry& entry, SendFn send) {
       break;
   }
   SendHeartbeat();
+  heartbeat_timer_.SetEnabled(true);
   timer_.SetInterval(kRoomTickMs);
   timer_.SetEnabled(true);
 }
@@ -71,6 +77,12 @@ void OnlineRoom::Send(const net::Message& message) {
 
 void OnlineRoom::Receive(const net::Message& message) {
   if (!InRoom()) return;
+  if (pending_start_ && (std::holds_alternative<net::Input>(message) ||
+                         std::holds_alternative<net::InputBatch>(message) ||
+                         std::holds_alternative<net::SeatLeft>(message))) {
+    before_countdown_.push_back(message);
+    return;
+  }
   std::visit(
       [this](const auto& m) {
         using T = std::decay_t<decltype(m)>;
@@ -86,8 +98,11 @@ void OnlineRoom::Receive(const net::Message& message) {
           sync_.Add(m, NowUs());
           last_beat_ = m;
           last_beat_at_us_ = NowUs();
+          WaitForCountdown();
         } else if constexpr (std::is_same_v<T, net::SeatLeft>) {
-          round_.SeatLeft(m.seat, m.step);
+          // For whoever compares the machines' rounds: the step each lost the rider at.
+          if (round_.SeatLeft(m.seat, m.step))
+            std::cerr << "vandrel: player " << int(m.seat) << " left at step " << m.step << "\n";
           parts_.note.Show("Player " + std::to_string(m.seat) + " left the room" +
                            (m.step != 0 ? " at step " + std::to_string(m.step) : ""));
         } else if constexpr (std::is_same_v<T, net::OutOfStep>) {
@@ -113,6 +128,15 @@ void OnlineRoom::OnRoomState(const net::RoomState& state) {
     if (ready_wanted_) {
       ready_wanted_ = false;
       Send(net::Ready{true});
+    }
+  }
+  // The room's scores as of its last round's end: a spectator or a latecomer counts on from
+  // them. A round still ridden here counts its own end (the same, when all is in step).
+  if (!relay_round_on_ && !round_.Active()) {
+    for (int p = 1; p <= 4; ++p) {
+      const auto score = static_cast<int16_t>(state.scores[p - 1]);
+      parts_.round.round.PlayerOf(p).Score = score;
+      parts_.round.form1.ScoreLabel(p).SetText(std::to_string(score));
     }
   }
   // The host's settings rule the room: the host tells the relay its own.
@@ -149,13 +173,23 @@ void OnlineRoom::ShowRoom() {
   parts_.board.window.Move(RoomBoard::kLeft, RoomBoard::kTop);
   Form3& prompt = parts_.prompt;
   if (!prompt.GS_Timer.Enabled()) {
-    prompt.Label1.SetText(watching_ ? "Watching: the round starts soon"
-                          : ready_sent_ ? "Waiting for the others"
-                                        : "Room " + Code(state_->code) + ": Space when ready");
+    prompt.Label1.SetText(PromptText());
   }
   // The prompt shown last has the keys.
   if (!prompt.window.Visible() && !parts_.round.form1.Runner.Enabled())
     menus::ShowInsteadOf(prompt.window, parts_.start_menu);
+}
+
+std::string OnlineRoom::PromptText() const {
+  if (watching_) return "Watching: the round starts soon";
+  if (ready_sent_) return "Waiting for the others";
+  const auto seated = std::count_if(state_->seats.begin(), state_->seats.end(),
+                                    [&](const net::Seat& s) { return s.machine == state_->you; });
+  // Fewer seats were free than this machine brings riders: the first ride.
+  if (seated < riders_asked_)
+    return "Only " + std::to_string(seated) + " of " + std::to_string(riders_asked_) +
+           " seated: Space when ready";
+  return "Room " + Code(state_->code) + ": Space when ready";
 }
 
 bool OnlineRoom::PromptKey(int key) {
@@ -177,11 +211,20 @@ bool OnlineRoom::PromptKey(int key) {
 
 void OnlineRoom::OnRoundStart(const net::RoundStart& start) {
   pending_start_ = start;
+  before_countdown_.clear();
   relay_round_on_ = true;
   round_over_sent_ = false;
   ready_wanted_ = false;
-  const uint64_t start_local_us = sync_.ToLocal(start.start_time_us);
-  countdown_at_ms_ = start_local_us / 1000;
+  WaitForCountdown();
+}
+
+void OnlineRoom::WaitForCountdown() {
+  if (!pending_start_) return;
+  if (!sync_.Known()) {
+    timer_.SetInterval(kRoomTickMs);
+    return;
+  }
+  countdown_at_ms_ = sync_.ToLocal(pending_start_->start_time_us) / 1000;
   const uint64_t now = NowMs();
   if (countdown_at_ms_ <= now) {
     StartCountdown();
@@ -199,6 +242,7 @@ void OnlineRoom::StartCountdown() {
   ShowRoom();
   const uint64_t countdown_end = countdown_at_ms_ + net::kCountdownUs / 1000;
   round_.Begin(countdown_end, state_->settings.speed_interval_ms, start.start_step);
+  for (const net::Message& early : std::exchange(before_countdown_, {})) Receive(early);
   parts_.board.Hide();
   if (!parts_.prompt.window.Visible()) menus::ShowInsteadOf(parts_.prompt.window, parts_.start_menu);
   parts_.prompt.StartCountdown();
@@ -217,7 +261,7 @@ void OnlineRoom::Tick() {
     return;
   }
   const uint64_t now = NowMs();
-  if (pending_start_ && now >= countdown_at_ms_) StartCountdown();
+  WaitForCountdown();
   // Runner steps the round while it runs; after its end the going back and the rings are here.
   if (round_.Active() && !parts_.round.form1.Runner.Enabled()) round_.Advance(now);
   Flush();
@@ -242,7 +286,6 @@ void OnlineRoom::Flush() {
       round_over_sent_ = true;
     }
   }
-  if (NowUs() >= last_heartbeat_us_ + kHeartbeatUs) SendHeartbeat();
 }
 
 void OnlineRoom::SendHeartbeat() {
@@ -254,7 +297,6 @@ void OnlineRoom::SendHeartbeat() {
     beat.echo_sent_us = last_beat_->sent_us;
     beat.echo_received_us = last_beat_at_us_;
   }
-  last_heartbeat_us_ = beat.sent_us;
   Send(beat);
 }
 
@@ -272,7 +314,9 @@ void OnlineRoom::LinkClosed(const std::string& why) {
 void OnlineRoom::Out(const std::string& why) {
   send_ = nullptr;
   timer_.SetEnabled(false);
+  heartbeat_timer_.SetEnabled(false);
   pending_start_.reset();
+  before_countdown_.clear();
   state_.reset();
   Form1& form1 = parts_.round.form1;
   if (round_.Active()) {

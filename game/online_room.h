@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/form3.h"
 #include "game/online_round.h"
@@ -34,8 +35,9 @@ class OnlineRoom {
     uint8_t riders = 1;                      // 1 to 4: how many ride at this machine
   };
 
-  // How often a heartbeat goes out.
-  static constexpr uint64_t kHeartbeatUs = 1'000'000;
+  // How often a heartbeat goes out: on a timer of its own, in a round or not, so that the relay
+  // never takes this machine (or spectator) for gone.
+  static constexpr int kHeartbeatMs = 1000;
   // How often the room's timer looks at the clock while Runner does not.
   static constexpr int kRoomTickMs = 10;
 
@@ -82,19 +84,27 @@ class OnlineRoom {
   void Flush();
   void OnRoomState(const net::RoomState& state);
   void OnRoundStart(const net::RoundStart& start);
+  // The countdown of the round start waiting, at its moment on this machine's clock: once the
+  // relay's clock is known (a latecomer may hear the round start before its first heartbeat's
+  // answer), and not before.
+  void WaitForCountdown();
   void StartCountdown();
   void SendHeartbeat();
   bool PromptKey(int key);
   void ShowRoom();
+  // What the prompt says between rounds.
+  std::string PromptText() const;
   void Out(const std::string& why);
 
   Parts parts_;
   toolkit::Timer& timer_;
+  toolkit::Timer& heartbeat_timer_;
   OnlineRound round_;
   SendFn send_;
   net::ClockSync sync_;
   std::optional<net::RoomState> state_;
   bool watching_ = false;
+  uint8_t riders_asked_ = 1;
   bool ready_sent_ = false;
   // The relay's round runs until every machine has told its end; readiness waits for that.
   bool relay_round_on_ = false;
@@ -103,8 +113,9 @@ class OnlineRoom {
   std::optional<net::RoomSettings> settings_sent_;
   // A round start whose countdown has not begun: when, on this machine's clock.
   std::optional<net::RoundStart> pending_start_;
+  // The inputs and seat notices of that round heard meanwhile (a latecomer's catch-up), in order.
+  std::vector<net::Message> before_countdown_;
   uint64_t countdown_at_ms_ = 0;
-  uint64_t last_heartbeat_us_ = 0;
   std::optional<net::Heartbeat> last_beat_;
   uint64_t last_beat_at_us_ = 0;
 };

@@ -199,13 +199,13 @@ bool OnlineRound::OutBefore(int p, uint32_t s) const {
   return out_at_[p - 1] != kNoStep && out_at_[p - 1] < s;
 }
 
-void OnlineRound::SeatLeft(uint8_t seat, uint32_t step) {
-  if (!active_ || final_ || step == 0 || seat < 1 || seat > 4) return;
+bool OnlineRound::SeatLeft(uint8_t seat, uint32_t step) {
+  if (!active_ || final_ || step == 0 || seat < 1 || seat > 4) return false;
   if (seats_[seat - 1].kind != SeatKind::kRemote && seats_[seat - 1].kind != SeatKind::kHere)
-    return;
-  if (left_[seat - 1]) return;
+    return false;
+  if (left_[seat - 1]) return false;
   left_[seat - 1] = true;
-  if (settled_at_ != kNoStep && step > settled_at_) return;
+  if (settled_at_ != kNoStep && step > settled_at_) return true;
   std::vector<RoundLog::Leave>& leaves = parts_.cycle.step.tape().log().leaves;
   const RoundLog::Leave leave{step, seat};
   const auto at = std::upper_bound(leaves.begin(), leaves.end(), leave, [](const auto& a, const auto& b) {
@@ -214,6 +214,7 @@ void OnlineRound::SeatLeft(uint8_t seat, uint32_t step) {
   leaves.insert(at, leave);
   if (begun_ && step <= reached_ && !OutBefore(seat, step))
     rollback_from_ = std::min(rollback_from_, step);
+  return true;
 }
 
 void OnlineRound::InsertChange(const RoundLog::HeldChange& change) {
@@ -406,6 +407,7 @@ std::vector<net::Input> OnlineRound::TakeOutgoing() { return std::exchange(outgo
 
 std::vector<net::StateHash> OnlineRound::TakeHashes() {
   std::vector<net::StateHash> out;
+  if (round_over_taken_) return out;
   uint32_t through = settled_at_ != kNoStep || final_ ? parts_.round.Steps
                                                      : std::min(Confirmed(), parts_.round.Steps);
   through = std::min(through, DueStep(now_ms_));
@@ -421,8 +423,9 @@ std::vector<net::StateHash> OnlineRound::TakeHashes() {
 
 std::optional<net::RoundOver> OnlineRound::TakeRoundOver() {
   if (!final_ || round_over_taken_ || RingsGrowing() || parts_.round.Steps == 0) return std::nullopt;
-  // Not before the room's clock is near the round's end: the relay refuses steps far ahead.
-  if (parts_.round.Steps > DueStep(now_ms_) + kRoundOverAhead) return std::nullopt;
   round_over_taken_ = true;
-  return net::RoundOver{parts_.round.Steps, RoundHash(parts_.round, parts_.form1.arena)};
+  net::RoundOver over{parts_.round.Steps, RoundHash(parts_.round, parts_.form1.arena), {}};
+  for (int p = 1; p <= 4; ++p)
+    over.scores[p - 1] = static_cast<uint16_t>(std::max<int16_t>(0, parts_.round.PlayerOf(p).Score));
+  return over;
 }

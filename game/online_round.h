@@ -59,17 +59,15 @@ class OnlineRound {
     // display's frame: back once to the earliest, rather than once for each.
     uint32_t frame_ms = 16;
   };
-  // How far ahead of the room's clock a round's end may be told.
-  static constexpr uint32_t kRoundOverAhead = 100;
   static constexpr uint32_t kNoStep = std::numeric_limits<uint32_t>::max();
 
   OnlineRound(RoundParts parts, Keys keys, Options options);
   OnlineRound(const OnlineRound&) = delete;
   OnlineRound& operator=(const OnlineRound&) = delete;
 
-  // The game seated for the room: players, brains, names. A computer seat below a seat of a
-  // machine cannot be ridden by the game's seating (computer riders come after the others) and
-  // stays empty.
+  // The game seated for the room: players, brains, names. The relay gives the computer riders
+  // the players after the machines'; a computer seat below a machine's seat (which the game's
+  // seating cannot ride: computer riders come after the others) would stay empty.
   void Seat(const Seats& seats, uint8_t ai_level);
   const Seats& seats() const { return seats_; }
 
@@ -83,8 +81,9 @@ class OnlineRound {
 
   // Another machine's input, or one of this machine's own echoed back (ignored).
   void Remote(const net::Input& input);
-  // The seat's machine left: its rider is out from this step on (0: between rounds).
-  void SeatLeft(uint8_t seat, uint32_t step);
+  // The seat's machine left: its rider is out from this step on (0: between rounds). False when
+  // it changes nothing here (no such rider in the round, or the round's end already final).
+  bool SeatLeft(uint8_t seat, uint32_t step);
 
   // Steps due by now, with any going back that late inputs asked for first.
   void Advance(uint64_t now_ms);
@@ -99,13 +98,16 @@ class OnlineRound {
   uint32_t Confirmed() const;
   // The round has ended and nothing can change that any more.
   bool Final() const { return final_; }
-  // Hashes of the confirmed state at each multiple of the hash interval, not yet taken.
+  // Hashes of the confirmed state at each multiple of the hash interval, not yet taken, none
+  // ahead of the room's clock. Once the round's end is taken no more come: its final hash
+  // stands for the steps ridden out past the clock.
   std::vector<net::StateHash> TakeHashes();
   // The step from which the round rode out as offline, no input changing it (kNoStep: not yet).
   uint32_t SettledAt() const { return settled_at_; }
   // When the countdown ends on this machine's clock: step n is due n intervals later.
   uint64_t CountdownEndMs() const { return countdown_end_ms_; }
-  // The round's end once final and its rings run out, once.
+  // The round's end once final and its rings run out, once: at once, also when the round rode
+  // out far ahead of the room's clock.
   std::optional<net::RoundOver> TakeRoundOver();
 
   bool Here(int p) const { return seats_[p - 1].kind == SeatKind::kHere; }

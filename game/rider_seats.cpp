@@ -18,6 +18,7 @@ void ShowRiderNames(Form1& form1, const RoundModel& round) {
 }
 
 void GameChooser::Choose(int keyboard_riders) {
+  chosen_ = keyboard_riders;
   SeatGame(round_, keyboard_riders, settings_.ComputerRiders);
   riders_.SeatLevel(settings_.AiLevel);
   ShowRiderNames(form1_, round_);

@@ -23,10 +23,14 @@ class GameChooser {
 
   // A game for keyboard_riders players at the keyboard (1 to 4).
   void Choose(int keyboard_riders);
+  // The players at the keyboard of the game chosen last (1 before any): the riders this machine
+  // brings to a room it goes into.
+  int Chosen() const { return chosen_; }
 
  private:
   const GameSettings& settings_;
   RoundModel& round_;
   ComputerRiders& riders_;
   Form1& form1_;
+  int chosen_ = 1;
 };

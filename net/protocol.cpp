@@ -25,6 +25,7 @@ constexpr size_t kLeastBatchInputBytes = 3;
 constexpr size_t kMostBatchInputBytes = 3 + 2;
 static_assert(kMaxStep / kMaxBatchInputs == 1u << 14);
 constexpr size_t kSeatBytes = 3;
+constexpr size_t kScoresBytes = kSeatCount * 2;
 
 constexpr uint8_t kSeatConnected = 1;
 constexpr uint8_t kSeatReady = 2;
@@ -38,7 +39,7 @@ constexpr std::array<TypeInfo, kLastType> kTypes = {{
     {"hello", 1 + 2 + 1, true},
     {"room creation", 1 + 1, true},
     {"room join", 1 + kRoomCodeLength + 1, true},
-    {"room state", 1 + kRoomCodeLength + 1 + 3 + 1 + kSeatCount * kSeatBytes, false},
+    {"room state", 1 + kRoomCodeLength + 1 + 3 + 1 + kSeatCount * kSeatBytes + kScoresBytes, false},
     {"settings", 1 + 3, true},
     {"ready", 1 + 1, true},
     {"round start", 1 + kU32Bytes + 4 + kStepBytes + 8, false},
@@ -49,7 +50,7 @@ constexpr std::array<TypeInfo, kLastType> kTypes = {{
     {"seat notice", 1 + 1 + kStepBytes, false},
     {"out-of-step notice", 1 + kStepBytes + 1 + 8 + 8, false},
     {"close", 1 + 1 + kShortCountBytes + kMaxReasonChars, true},
-    {"round over", 1 + kStepBytes + 8, true},
+    {"round over", 1 + kStepBytes + 8 + kScoresBytes, true},
 }};
 
 // --- Writing -----------------------------------------------------------------------------------
@@ -68,6 +69,9 @@ void Put(Writer& out, const RoomSettings& s) {
   out.Byte(s.ai_level);
   out.Byte(s.computer_riders);
 }
+void Put(Writer& out, const Scores& scores) {
+  for (uint16_t score : scores) out.Fixed(score, 2);
+}
 void Put(Writer& out, const RoomState& m) {
   for (char c : m.code) out.Byte(static_cast<uint8_t>(c));
   out.Byte(m.you);
@@ -78,6 +82,7 @@ void Put(Writer& out, const RoomState& m) {
     out.Byte(seat.machine);
     out.Byte((seat.connected ? kSeatConnected : 0) | (seat.ready ? kSeatReady : 0));
   }
+  Put(out, m.scores);
 }
 void Put(Writer& out, const Settings& m) { Put(out, m.settings); }
 void Put(Writer& out, const Ready& m) { out.Byte(m.ready ? 1 : 0); }
@@ -130,6 +135,7 @@ void Put(Writer& out, const Close& m) {
 void Put(Writer& out, const RoundOver& m) {
   out.Varint(m.step);
   out.Fixed(m.final_hash, 8);
+  Put(out, m.scores);
 }
 
 // --- Reading -----------------------------------------------------------------------------------
@@ -154,6 +160,14 @@ bool GetCode(Reader& in, RoomCode& code) {
     if (!IsRoomCodeLetter(static_cast<char>(b)))
       return in.Fail("the room code has a byte " + std::to_string(b) + " that is not one of its letters");
     c = static_cast<char>(b);
+  }
+  return true;
+}
+bool GetScores(Reader& in, Scores& scores) {
+  for (uint16_t& score : scores) {
+    uint64_t value = 0;
+    if (!in.Fixed(value, 2, "a score") || !in.InRange(value, 0, kMaxScore, "a score")) return false;
+    score = static_cast<uint16_t>(value);
   }
   return true;
 }
@@ -200,7 +214,7 @@ bool Get(Reader& in, RoomState& m) {
     seat.ready = (flags & kSeatReady) != 0;
     last_player = seat.player;
   }
-  return true;
+  return GetScores(in, m.scores);
 }
 bool Get(Reader& in, Settings& m) { return GetSettings(in, m.settings); }
 bool Get(Reader& in, Ready& m) { return GetBool(in, m.ready, "the ready flag"); }
@@ -288,7 +302,7 @@ bool Get(Reader& in, Close& m) {
 
 bool Get(Reader& in, RoundOver& m) {
   return GetStep(in, m.step, 1, "the round's last step") &&
-         GetU64(in, m.final_hash, "the final hash");
+         GetU64(in, m.final_hash, "the final hash") && GetScores(in, m.scores);
 }
 
 template <size_t I = 0>

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,7 +15,7 @@
 namespace net {
 
 // The hello carries it; a peer of another version is refused, in words naming both.
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 
 // The ranges of the game's settings, as the host's panels allow them.
 inline constexpr uint8_t kMinSpeedIntervalMs = 5;
@@ -101,6 +102,9 @@ struct RoomSettings {
   uint8_t computer_riders = 0;
   friend bool operator==(const RoomSettings&, const RoomSettings&) = default;
 };
+// Rounds won, players 1 to 4: 0 to kMaxScore each, as the side panel counts them.
+inline constexpr uint16_t kMaxScore = 32767;
+using Scores = std::array<uint16_t, kSeatCount>;
 struct Seat {
   uint8_t player = 1;   // 1 to 4: the seat's colour and keys
   uint8_t machine = 0;  // 0 to 3 in join order, or kComputerSeat
@@ -115,6 +119,9 @@ struct RoomState {
   uint8_t you = 0;  // 0 to 3, or kSpectator
   RoomSettings settings;
   std::vector<Seat> seats;  // 0 to 4, players strictly rising
+  // The rounds each player has won in the room, as of its last round's end: what a spectator or
+  // a latecomer counts on from.
+  Scores scores{};
   friend bool operator==(const RoomState&, const RoomState&) = default;
 };
 // Host to relay: the room's settings.
@@ -188,10 +195,12 @@ struct Close {
 };
 
 // Machine to relay: the round ended after `step` steps, its crash rings run out, with this final
-// hash (the replay file's). The relay asks for readiness again once every machine has said so.
+// hash (the replay file's) and the scores after it. The relay asks for readiness again once
+// every machine has said so, and keeps the scores as the room's.
 struct RoundOver {
   uint32_t step = 1;
   uint64_t final_hash = 0;
+  Scores scores{};
   friend bool operator==(const RoundOver&, const RoundOver&) = default;
 };
 

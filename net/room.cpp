@@ -34,11 +34,9 @@ Room::Joined Room::Join(uint8_t riders) {
     joined.error = "the room is full";
     return joined;
   }
-  if (riders > free_seats) {
-    joined.error = "the room has " + Number(free_seats) + (free_seats == 1 ? " free seat" : " free seats") +
-                   ", not " + Number(riders);
-    return joined;
-  }
+  // A machine asking for more seats than are free gets what is free; it tells its players so.
+  riders = static_cast<uint8_t>(std::min<long>(riders, free_seats));
+  joined.riders = riders;
   const auto machine = static_cast<uint8_t>(free_machine - machines_.begin());
   *free_machine = MachineState{.here = true, .ready = false, .riders = riders};
   for (SeatState& seat : seats_) {
@@ -66,7 +64,16 @@ uint32_t Room::Leave(uint8_t machine) {
       seat = SeatState{};
     }
   }
+  if (!in_round_) Pack();
   return lost_at;
+}
+
+void Room::Pack() {
+  std::array<SeatState, kSeatCount> packed{};
+  size_t next = 0;
+  for (const SeatState& seat : seats_)
+    if (seat.machine) packed[next++] = seat;
+  seats_ = packed;
 }
 
 std::optional<uint8_t> Room::Host() const {
@@ -113,12 +120,14 @@ void Room::StartRound(uint32_t start_step) {
   }
 }
 
-void Room::EndRound() {
+void Room::EndRound(const Scores& scores) {
   in_round_ = false;
+  scores_ = scores;
   for (SeatState& seat : seats_) {
     if (seat.gone) seat = SeatState{};
     seat.riding = false;
   }
+  Pack();
   for (MachineState& m : machines_) m.ready = false;
 }
 
@@ -148,6 +157,7 @@ RoomState Room::StateFor(uint8_t machine) const {
   state.code = code_;
   state.you = machine < kMachines && machines_[machine].here ? machine : kSpectator;
   state.settings = settings_;
+  state.scores = scores_;
   uint8_t computers = settings_.computer_riders;
   for (uint8_t player = 1; player <= kSeatCount; ++player) {
     const SeatState& seat = seats_[player - 1];

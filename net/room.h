@@ -29,13 +29,17 @@ class Room {
 
   struct Joined {
     std::optional<uint8_t> machine;  // 0 to 3
+    uint8_t riders = 0;              // the seats it was given
     std::string error;
   };
   // A machine bringing `riders` riders (1 to 4) takes the lowest free machine number and the
-  // lowest free players. During a round its seats wait for the next one.
+  // lowest free players, as many as are free if fewer. During a round its seats wait for the
+  // next one.
   Joined Join(uint8_t riders);
   // The machine's seats are freed, its readiness forgotten. During a round they stay taken
   // until its end, and their riders are lost at the step this returns (0 between rounds).
+  // Between rounds the seats left move down to the lowest players, in their order, so that the
+  // computer riders always ride the players after the machines'.
   uint32_t Leave(uint8_t machine);
 
   // The first machine still here hosts: its settings rule the room.
@@ -48,7 +52,8 @@ class Room {
   // A round begins at `start_step` (its steps already played, 0 for a new round): every seat
   // taken rides in it, and readiness is asked for again at its end.
   void StartRound(uint32_t start_step);
-  void EndRound();
+  // The round is over, with these scores: the room's from now on.
+  void EndRound(const Scores& scores);
   bool InRound() const { return in_round_; }
   // The step the room's clock has reached.
   void SetCurrentStep(uint32_t step) { current_step_ = step; }
@@ -60,7 +65,7 @@ class Room {
   std::string CheckInput(uint8_t machine, const Input& input);
 
   // The room as `machine` (or kSpectator) is told it: the seats in player order, computer
-  // riders filling the players left, as many as the host's settings name.
+  // riders filling the players left, as many as the host's settings name, and the scores.
   RoomState StateFor(uint8_t machine) const;
 
  private:
@@ -76,6 +81,9 @@ class Room {
     uint8_t riders = 0;
   };
 
+  // The machines' seats to the lowest players, in their order (between rounds).
+  void Pack();
+
   RoomCode code_;
   InputWindow window_;
   RoomSettings settings_;
@@ -83,6 +91,7 @@ class Room {
   std::array<MachineState, kMachines> machines_{};
   bool in_round_ = false;
   uint32_t current_step_ = 0;
+  Scores scores_{};
 };
 
 }  // namespace net

@@ -450,12 +450,8 @@ Hub::Result Hub::StateHash(Connection& c, RoomInfo& r, const net::StateHash& m) 
 Hub::Result Hub::RoundOver(Connection& c, RoomInfo& r, const net::RoundOver& m) {
   RoomInfo::Rider& rider = r.riders[c.machine];
   if (rider.round_over) return Refusal{net::CloseReason::kNotAllowed, "a second round over"};
-  const uint32_t room_step = r.room.current_step();
-  if (m.step > uint64_t{room_step} + options_.window.ahead)
-    return Refusal{net::CloseReason::kNotAllowed,
-                   "a round over at step " + Number(m.step) + ", over " +
-                       Number(options_.window.ahead) + " steps ahead of the room's step " +
-                       Number(room_step)};
+  // At any step: a round whose keyboard riders are all out rides out faster than the clock, and
+  // its end is compared across the machines anyway (a false one is only an out-of-step).
   rider.round_over = true;
   if (!r.end) {
     r.end = {m, c.machine};
@@ -636,7 +632,9 @@ void Hub::EndRoundIfOver(RoomInfo& r) {
   if (!r.room.InRound()) return;
   for (uint8_t m = 0; m < r.machines.size(); ++m)
     if (r.machines[m] && r.riders[m].riding && !r.riders[m].round_over) return;
-  r.room.EndRound();
+  // The first end told gives the room's scores (one that differs is told as out of step); a
+  // round whose machines all left before its end keeps the scores it had.
+  r.room.EndRound(r.end ? r.end->first.scores : r.room.StateFor(net::kSpectator).scores);
   for (auto& rider : r.riders) rider = {};
   r.log.clear();
   r.hashes.clear();

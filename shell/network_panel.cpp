@@ -34,7 +34,8 @@ toolkit::Label::Style Lettering(toolkit::Color color, int scale = 1) {
 
 NetworkPanel::NetworkPanel(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
                            const GameSettings& settings, shell::RoomEntrance& entrance,
-                           Form1& game_window, toolkit::Window& options_menu)
+                           Form1& game_window, toolkit::Window& options_menu,
+                           const GameChooser& games)
     : window(menus::CreatePanel(screen, "NetworkPanel", kHeight)),
       items(window, panel_channel, sounds::kSelect),
       Code(window.Add<toolkit::Label>(kCodeRect, "",
@@ -48,7 +49,8 @@ NetworkPanel::NetworkPanel(toolkit::Screen& screen, toolkit::SoundChannel& panel
       panel_channel_(panel_channel),
       settings_(settings),
       entrance_(entrance),
-      options_menu_(options_menu) {
+      options_menu_(options_menu),
+      games_(games) {
   for (size_t i = 0; i < news.size(); ++i)
     news[i] = &window.Add<toolkit::Label>(kNewsRects[i], "", Lettering(kNewsGrey));
   items.Add(menus::StackedItem(kHostItem, "Host Online Game"), [this] { Host(); });
@@ -87,7 +89,7 @@ NetworkPanel::NetworkPanel(toolkit::Screen& screen, toolkit::SoundChannel& panel
 void NetworkPanel::Host() {
   panel_channel_.PlaySound(sounds::kConfig);
   entering_ = false;
-  entrance_.Host(1);
+  entrance_.Host(static_cast<uint8_t>(games_.Chosen()));
   Refresh();
 }
 
@@ -136,7 +138,7 @@ void NetworkPanel::Entered(shell::CodeEntry::Outcome outcome) {
       entry_error_ = "No server set: type HOST:PORT/CODE";
     } else {
       entering_ = false;
-      entrance_.Join(*target, 1);
+      entrance_.Join(*target, static_cast<uint8_t>(games_.Chosen()));
     }
   }
   Refresh();

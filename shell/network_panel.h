@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/form1.h"
+#include "game/rider_seats.h"
 #include "menus/menu_panel.h"
 #include "model/settings.h"
 #include "net/room_code.h"
@@ -41,9 +42,10 @@ class NetworkPanel {
   // Created hidden. panel_channel: the options menu's channel (this panel has none of its own).
   // entrance: how the items go online. game_window: the side panel's window. options_menu:
   // where "Back to ConfigMenu" leads.
+  // games: the start menu's game choice, which says how many riders this machine brings.
   NetworkPanel(toolkit::Screen& screen, toolkit::SoundChannel& panel_channel,
                const GameSettings& settings, shell::RoomEntrance& entrance, Form1& game_window,
-               toolkit::Window& options_menu);
+               toolkit::Window& options_menu, const GameChooser& games);
 
   // "Join Online Game": the code entry takes the keys and the pad until Enter or Esc.
   void StartEntry();
@@ -78,6 +80,7 @@ class NetworkPanel {
   const GameSettings& settings_;
   shell::RoomEntrance& entrance_;
   toolkit::Window& options_menu_;
+  const GameChooser& games_;
   shell::CodeEntry entry_;
   bool entering_ = false;
   bool was_in_room_ = false;  // at the last Refresh

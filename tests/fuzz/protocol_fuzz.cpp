@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const net::Input& input : batch->inputs) check(input);
   if (const auto* join = std::get_if<net::JoinRoom>(&*decoded.message)) room.Join(join->riders);
   if (const auto* settings = std::get_if<net::Settings>(&*decoded.message)) {
-    room.EndRound();
+    room.EndRound({});
     if (!room.ApplySettings(0, settings->settings).empty()) std::abort();  // decoded in range
     const net::RoomState state = room.StateFor(0);
     if (net::Decode(net::Encode(state)).message != net::Message(state)) std::abort();

@@ -71,6 +71,36 @@ TEST(OnlineRoundTest, RoundsEndTheSameOnEveryMachineWhateverTheNetwork) {
   }
 }
 
+// A round whose keyboard riders are all out rides out fast on every machine, and the relay takes
+// its end at once: the next round starts long before the room's clock would have reached the
+// last round's end, and nothing on the way is refused.
+TEST(OnlineRoundTest, ARoundRiddenOutFastLetsTheNextOneStartAtOnce) {
+  Sim sim({50, 10, 0, 300}, net::RoomSettings{5, 2, 2}, 6);
+  Machine& a = sim.AddMachine(1);
+  sim.AddMachine(1);
+  // Nobody steers: the keyboard riders meet a wall early, the computer riders ride on.
+  sim.EveryoneReady();
+  ASSERT_TRUE(sim.RunRound(300'000));
+  ExpectSameEverywhere(sim);
+  const OnlineRound& round = a.program.online_room.round();
+  const uint32_t last_step = a.program.round_watch.LastRound()->steps;
+  ASSERT_NE(round.SettledAt(), OnlineRound::kNoStep) << "the round rode out fast";
+  ASSERT_GT(last_step, round.SettledAt() + 2000) << "a long ride out, to tell the ends apart";
+  const uint64_t first_end_ms = round.CountdownEndMs();
+
+  sim.EveryoneReady();
+  for (int i = 0; i < 60'000 && !(round.Active() && round.CountdownEndMs() != first_end_ms); ++i)
+    sim.Run(1);
+  ASSERT_TRUE(round.Active()) << "the next round started";
+  // Where the last round's clock stood when the next countdown began.
+  const uint64_t next_countdown_ms = round.CountdownEndMs() - net::kCountdownUs / 1000;
+  const uint64_t clock_step = (next_countdown_ms - first_end_ms) / 5;
+  EXPECT_LT(clock_step + OnlineRound::Options{}.window_steps, last_step)
+      << "the relay waited for its clock";
+  for (const std::string& line : sim.relay_log())
+    EXPECT_EQ(line.find("closed:"), std::string::npos) << line;
+}
+
 // A machine's own turns land on the step they would offline: the first step due after its key
 // went down. The window is wide enough here that nothing waits.
 TEST(OnlineRoundTest, OwnTurnsLandOnTheStepTheyWouldOffline) {

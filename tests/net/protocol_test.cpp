@@ -40,7 +40,8 @@ const std::vector<RoundTrip>& RoundTrips() {
       {"full room state",
        RoomState{{'Z', 'Y', 'X', 'W'}, 3, {20, 5, 1},
                  {{1, 0, true, true}, {2, 3, false, false}, {3, 3, true, false},
-                  {4, kComputerSeat, true, true}}}},
+                  {4, kComputerSeat, true, true}},
+                 {kMaxScore, 0, 1, 300}}},
       {"settings", Settings{{12, 3, 2}}},
       {"ready", Ready{true}},
       {"not ready", Ready{false}},
@@ -57,7 +58,7 @@ const std::vector<RoundTrip>& RoundTrips() {
       {"seat left mid-round", SeatLeft{1, kMaxStep}},
       {"out of step", OutOfStep{200, 3, 1, UINT64_MAX}},
       {"out of step at a round's end", OutOfStep{kMaxStep, 0, 7, 8}},
-      {"round over", RoundOver{kMaxStep, 0xCBF29CE484222325}},
+      {"round over", RoundOver{kMaxStep, 0xCBF29CE484222325, {0, kMaxScore, 2, 258}}},
       {"close without words", Close{CloseReason::kNormal, ""}},
       {"close with the longest reason",
        Close{CloseReason::kIdle, std::string(kMaxReasonChars, '~')}},
@@ -170,6 +171,11 @@ TEST(ProtocolTest, MalformedFramesAreRefusedWithTheReason) {
       {"out of step from machine 4", Encode(OutOfStep{200, 4, 1, 2}), "the machine is 4"},
       {"out of step at step 0", Encode(OutOfStep{0, 1, 1, 2}), "the step is 0"},
       {"round over before its first step", Encode(RoundOver{0, 1}), "the round's last step is 0"},
+      {"round over with a score past its most", With(Encode(RoundOver{5, 1, {0, 0, 0, 0}}), 15, 0x80),
+       "a score is 32768"},
+      {"room state with a score past its most", With(state, state.size() - 1, 0xFF),
+       "a score is 65280"},
+      {"room state cut short in the scores", Cut(state, 1), "ends early, in a score"},
       {"seat left from seat 0", Encode(SeatLeft{0, 10}), "the seat is 0"},
       {"close reason 0", {14, 0, 0}, "the close reason is 0"},
       {"close reason unknown", {14, 11, 0}, "the close reason is 11"},
@@ -190,13 +196,13 @@ TEST(ProtocolTest, MalformedFramesAreRefusedWithTheReason) {
 
 TEST(ProtocolTest, AHelloOfAnotherVersionNamesBothVersions) {
   // Whatever follows its version, even more than this version's hello holds.
-  for (const Bytes& frame : {Bytes{1, 2, 0, 1}, Bytes{1, 0xFF, 0xFF}, Bytes{1, 0, 0, 9, 9, 9, 9}}) {
+  for (const Bytes& frame : {Bytes{1, 1, 0, 1}, Bytes{1, 0xFF, 0xFF}, Bytes{1, 0, 0, 9, 9, 9, 9}}) {
     const Decoded decoded = Decode(frame);
     EXPECT_FALSE(decoded.message);
     EXPECT_TRUE(decoded.other_version);
     const std::string theirs = std::to_string(frame[1] | frame[2] << 8);
     EXPECT_NE(decoded.error.find("protocol version " + theirs), std::string::npos) << decoded.error;
-    EXPECT_NE(decoded.error.find("this side version 1"), std::string::npos) << decoded.error;
+    EXPECT_NE(decoded.error.find("this side version 2"), std::string::npos) << decoded.error;
   }
 }
 

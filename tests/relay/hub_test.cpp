@@ -174,7 +174,7 @@ TEST_F(HubTest, CreateAndJoinTellEveryoneTheRoomAndOnlyTheHostSetsIt) {
 }
 
 TEST_F(HubTest, WaysIntoARoomThatAreRefused) {
-  const ConnectionId host = Create(3);
+  const ConnectionId host = Create(4);
   const net::RoomCode code = CodeOf(host);
   const net::RoomCode other = {code[0], code[1], code[2], code[3] == 'A' ? 'B' : 'A'};
   struct Case {
@@ -192,8 +192,8 @@ TEST_F(HubTest, WaysIntoARoomThatAreRefused) {
        "a join of room " + net::ToString(other) + " on the path of room " + net::ToString(code)},
       {"no such room", "/room/" + net::ToString(other), net::Hello{}, net::JoinRoom{other, 1},
        CloseReason::kNoSuchRoom, "no room " + net::ToString(other)},
-      {"more riders than seats", path, net::Hello{}, net::JoinRoom{code, 2}, CloseReason::kRoomFull,
-       "the room has 1 free seat, not 2"},
+      {"no seat free", path, net::Hello{}, net::JoinRoom{code, 1}, CloseReason::kRoomFull,
+       "the room is full"},
       {"a player with no riders", path, net::Hello{}, net::JoinRoom{code, 0},
        CloseReason::kNotAllowed, "a player brings 1 to 4 riders"},
       {"a spectator with riders", path, net::Hello{.role = net::Role::kSpectator},
@@ -212,7 +212,9 @@ TEST_F(HubTest, WaysIntoARoomThatAreRefused) {
     EXPECT_EQ(out_.closed[id], std::make_pair(c.reason, c.text)) << c.name;
   }
   EXPECT_FALSE(Closed(host));
-  EXPECT_EQ(out_.Last<net::RoomState>(host).seats.size(), 3u) << "no refused join took a seat";
+  const std::vector<net::Seat> seats = out_.Last<net::RoomState>(host).seats;
+  EXPECT_TRUE(std::all_of(seats.begin(), seats.end(), [](const net::Seat& s) { return s.machine == 0; }))
+      << "no refused join took a seat";
 
   struct PathCase {
     std::string path;
@@ -504,8 +506,8 @@ TEST_F(HubRoundTest, ABadMessageClosesOnlyItsOwnConnection) {
       {"unknown type", [](uint32_t) { return Frames{{99, 0, 0}}; }, CloseReason::kMalformed,
        words("an unknown message type 99")},
       {"empty", [](uint32_t) { return Frames{{}}; }, CloseReason::kMalformed, words("an empty frame")},
-      {"wrong version", [](uint32_t) { return Frames{{1, 2, 0, 1}}; }, CloseReason::kVersion,
-       words("the peer speaks protocol version 2, this side version 1")},
+      {"wrong version", [](uint32_t) { return Frames{{1, 3, 0, 1}}; }, CloseReason::kVersion,
+       words("the peer speaks protocol version 3, this side version 2")},
       {"another's seat", [&](uint32_t step) { return Frames{bytes(net::Input{step + 1, 1, 1})}; },
        CloseReason::kNotAllowed, words("an input for seat 1, which is not this machine's")},
       {"far ahead", [&](uint32_t step) { return Frames{bytes(net::Input{step + 500, 2, 1})}; },
@@ -671,6 +673,37 @@ TEST_F(HubRoundTest, RoundOverFromEveryRidingMachineAsksForReadinessAgain) {
     Frame(a_.host, net::Input{1, 1, 1});
     EXPECT_FALSE(Closed(a_.host));
     EXPECT_TRUE(out_.closed.empty());
+  }
+}
+
+// A round ridden out fast ends far ahead of the room's clock: its end is taken at once, at any
+// step the round can reach, and only once from each machine.
+TEST_F(HubRoundTest, ARoundOverAheadOfTheClockEndsTheRoundAtOnce) {
+  for (const uint32_t ahead : {options_.window.ahead + 1, 5000u, net::kMaxStep}) {
+    SCOPED_TRACE(ahead);
+    Gone(a_);
+    a_ = Start();
+    Pass(net::kCountdownUs + kSecond, Everyone());
+    const uint32_t last = std::min(net::kMaxStep, StepNow(a_.start) + ahead);
+    const net::Scores scores{0, 3, 1, 0};
+    Frame(a_.host, net::RoundOver{last, 7, scores});
+    Frame(a_.guest, net::RoundOver{last, 7, scores});
+    ASSERT_TRUE(out_.closed.empty()) << out_.closed.begin()->second.second;
+    // Everyone hears the room's scores, a spectator coming in later too.
+    const ConnectionId late = Watch(CodeOf(a_.host));
+    for (ConnectionId id : {a_.host, a_.guest, a_.watcher, late}) {
+      const net::RoomState state = out_.Last<net::RoomState>(id);
+      EXPECT_FALSE(state.seats[0].ready || state.seats[1].ready) << "readiness is asked again";
+      EXPECT_EQ(state.scores, scores);
+      EXPECT_TRUE(out_.Of<net::OutOfStep>(id).empty());
+    }
+    hub_.Closed(late, now_);
+    EXPECT_EQ(Ready({a_.host, a_.guest}).round, 2u);
+    Frame(a_.host, net::RoundOver{last, 7});
+    Frame(a_.host, net::RoundOver{last, 7});
+    EXPECT_EQ(out_.closed[a_.host],
+              std::make_pair(CloseReason::kNotAllowed, std::string("a second round over")));
+    out_.closed.clear();
   }
 }
 

@@ -391,7 +391,7 @@ TEST(RelayServerTest, AnotherVersionIsRefusedInWordsNamingBoth) {
   EXPECT_EQ(ended.code, 4002);
   ASSERT_TRUE(ended.close);
   EXPECT_EQ(ended.close->reason, net::CloseReason::kVersion);
-  EXPECT_EQ(ended.close->text, "the peer speaks protocol version 7, this side version 1");
+  EXPECT_EQ(ended.close->text, "the peer speaks protocol version 7, this side version 2");
   ExpectRoundGoesOn(other, 3);
   EXPECT_TRUE(relay.WaitForLine("protocol version 7"));
 }

@@ -495,3 +495,57 @@ TEST(PageRoomAtStartup, JoinsTheRoomOrSaysWhyNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start menu's game choice says how many riders this machine brings to the room it hosts or
+// joins from the panel: "Start SinglePlayer Game" one, "2 Player Game" two, and so on.
+TEST(NetworkPanelRiders, TheStartMenusGameChoiceSaysHowManyRidersThisMachineBrings) {
+  struct Case {
+    const char* name;
+    int multiplayer_item;  // 0: "Start SinglePlayer Game"
+    uint8_t riders;
+  };
+  const Case cases[] = {
+      {"no game chosen yet", -1, 1},
+      {"single player", 0, 1},
+      {"2 Player Game", Form5::kTwoPlayerItem, 2},
+      {"3 Player Game", Form5::kThreePlayerItem, 3},
+      {"4 Player Game", Form5::kFourPlayerItem, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartedProgram h;
+    ScriptedLinks links{h.backend};
+    h.program.settings.ServerAddress = "relay.example.org:7500";
+    if (c.multiplayer_item == 0) {
+      h.ClickItem(h.form2().items, Form2::kSinglePlayerItem);
+    } else if (c.multiplayer_item > 0) {
+      h.ClickItem(h.form2().items, Form2::kMultiPlayerItem);
+      h.ClickItem(h.form5().items, c.multiplayer_item);
+    }
+    if (c.multiplayer_item >= 0) {
+      ASSERT_TRUE(h.program.form3.window.Visible()) << "the prompt of the game chosen";
+      h.KeyPress(kEsc);
+    }
+    ASSERT_TRUE(h.form2().window.Visible());
+    h.ClickItem(h.form2().items, Form2::kOptionsItem);
+    h.ClickItem(h.form4().items, Form4::kNetworkItem);
+    h.ClickItem(h.program.network_panel.items, NetworkPanel::kHostItem);
+    ASSERT_EQ(links.count(), 1u);
+    links.Opened(links.at(0));
+    h.Run(0);
+    ASSERT_GE(links.at(0).sent.size(), 2u);
+    EXPECT_EQ(links.at(0).sent[1], net::Message(net::CreateRoom{c.riders}));
+    h.ClickItem(h.program.network_panel.items, NetworkPanel::kJoinItem);
+    for (char key : std::string("KXTM")) h.KeyPress(key);
+    h.KeyPress(kEnter);
+    ASSERT_EQ(links.count(), 2u);
+    links.Opened(links.at(1));
+    h.Run(0);
+    ASSERT_GE(links.at(1).sent.size(), 2u);
+    EXPECT_EQ(links.at(1).sent[1], net::Message(net::JoinRoom{*net::ParseRoomCode("KXTM"), c.riders}));
+  }
+}
+
+}  // namespace
