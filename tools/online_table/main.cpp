@@ -42,7 +42,9 @@ Row Measure(const online_sim::Network& net, const char* net_name, const Setup& s
   online_sim::Sim sim(net, net::RoomSettings{5, setup.ai_level, setup.computers}, seed);
   for (int riders : setup.riders) sim.AddMachine(riders);
   sim.Script({200, 30});
-  Row row{net_name, setup.name};
+  Row row;
+  row.network = net_name;
+  row.setup = setup.name;
   std::vector<uint64_t> bytes_before;
   for (auto& m : sim.machines()) bytes_before.push_back(m->bytes_sent + m->bytes_received);
   uint64_t riding_ms = 0;

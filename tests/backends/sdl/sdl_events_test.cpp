@@ -110,6 +110,9 @@ std::string Describe(const TranslatedEvent& t) {
       case InputEvent::Type::PadsChanged:
         s = "pads";
         break;
+      case InputEvent::Type::LinkActivity:
+        s = "link";
+        break;
     }
   }
   if (t.request == WindowRequest::kTakeFocus) s += " +focus";
