@@ -2,6 +2,11 @@
 // browser tests of online rooms share. The machine speaks the protocol by hand from a page of
 // its own (hello, a new room, a heartbeat twice a second) and keeps every room state it is told.
 import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+
+// The protocol's version as the game and the relay were built with it: the machine's hello says it.
+const kProtocolVersion = Number(readFileSync(new URL('../../net/protocol.h', import.meta.url), 'utf8')
+  .match(/kProtocolVersion = (\d+);/)[1]);
 
 // vandrel-relay on a free loopback port, serving site. Resolves once it listens; stop() ends it.
 export async function startRelay(binary, site, timeoutMs = 20000) {
@@ -37,7 +42,7 @@ export async function startRelay(binary, site, timeoutMs = 20000) {
 export async function openRoom(context, url) {
   const page = await context.newPage();
   await page.goto(url + 'healthz');
-  const code = await page.evaluate((wsUrl) => new Promise((resolve, reject) => {
+  const code = await page.evaluate(([wsUrl, version]) => new Promise((resolve, reject) => {
     const ws = new WebSocket(wsUrl);
     ws.binaryType = 'arraybuffer';
     window.roomStates = [];
@@ -49,7 +54,7 @@ export async function openRoom(context, url) {
       ws.send(bytes);
     };
     ws.onopen = () => {
-      ws.send(new Uint8Array([1, 1, 0, 1]));  // hello: version 1, a player
+      ws.send(new Uint8Array([1, version & 255, version >> 8, 1]));  // hello: the version, a player
       ws.send(new Uint8Array([2, 1]));        // a new room, one rider
       heartbeat();
       setInterval(heartbeat, 500);
@@ -67,7 +72,7 @@ export async function openRoom(context, url) {
       resolve(state.code);
     };
     ws.onclose = (e) => reject(new Error(`the relay closed the test machine's room: ${e.code} ${e.reason}`));
-  }), url.replace(/^http/, 'ws') + 'room');
+  }), [url.replace(/^http/, 'ws') + 'room', kProtocolVersion]);
   return {
     code,
     states: () => page.evaluate(() => window.roomStates),
