@@ -8,9 +8,6 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/online_lib.sh"
 
-# The start menu's green frame.
-START_MENU=($((171 + 24)) $((199 + 30)) 00FF00)
-
 # Each named game at its prompt (between rounds); then Space on each.
 space_on() {
   local name

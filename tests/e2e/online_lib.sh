@@ -14,8 +14,9 @@ arena() {
   import -window root "$1.screen.png"
   convert "$1.screen.png" -crop 645x560+5+35 +repage -fill black -draw "rectangle 165,240 480,410" "$1"
 }
-# The prompt's teal frame.
+# The prompt's teal frame, and the start menu's green frame.
 PROMPT=(175 280 008080)
+START_MENU=($((171 + 24)) $((199 + 30)) 00FF00)
 
 # Each game in a folder and on a display of its own: on NAME sets DISPLAY to NAME's.
 declare -A DISPLAY_OF PID_OF
