@@ -1,6 +1,8 @@
 #include "game/online_room.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <iostream>
 #include <type_traits>
 #include <utility>
@@ -284,6 +286,10 @@ void OnlineRoom::Flush() {
     if (std::optional<net::RoundOver> over = round_.TakeRoundOver()) {
       Send(*over);
       round_over_sent_ = true;
+      last_round_over_ = over;
+      char hash[17];
+      std::snprintf(hash, sizeof hash, "%016" PRIx64, over->final_hash);
+      std::cerr << "vandrel: round over at step " << over->step << ", final hash " << hash << "\n";
     }
   }
 }

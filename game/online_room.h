@@ -73,6 +73,9 @@ class OnlineRoom {
   bool Watching() const { return watching_; }
   bool ReadySent() const { return ready_sent_; }
   const OnlineRound& round() const { return round_; }
+  // The last round's end this machine told the relay: its last step and final hash. Each is also
+  // written to stderr, where a round's players can compare them.
+  const std::optional<net::RoundOver>& last_round_over() const { return last_round_over_; }
   OnlineRound& round() { return round_; }
   const net::ClockSync& clock_sync() const { return sync_; }
 
@@ -109,6 +112,7 @@ class OnlineRoom {
   // The relay's round runs until every machine has told its end; readiness waits for that.
   bool relay_round_on_ = false;
   bool round_over_sent_ = false;
+  std::optional<net::RoundOver> last_round_over_;
   bool ready_wanted_ = false;
   std::optional<net::RoomSettings> settings_sent_;
   // A round start whose countdown has not begun: when, on this machine's clock.

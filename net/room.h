@@ -55,6 +55,8 @@ class Room {
   // The round is over, with these scores: the room's from now on.
   void EndRound(const Scores& scores);
   bool InRound() const { return in_round_; }
+  // The scores as of the last round's end.
+  const Scores& scores() const { return scores_; }
   // The step the room's clock has reached.
   void SetCurrentStep(uint32_t step) { current_step_ = step; }
   uint32_t current_step() const { return current_step_; }

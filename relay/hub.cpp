@@ -634,7 +634,7 @@ void Hub::EndRoundIfOver(RoomInfo& r) {
     if (r.machines[m] && r.riders[m].riding && !r.riders[m].round_over) return;
   // The first end told gives the room's scores (one that differs is told as out of step); a
   // round whose machines all left before its end keeps the scores it had.
-  r.room.EndRound(r.end ? r.end->first.scores : r.room.StateFor(net::kSpectator).scores);
+  r.room.EndRound(r.end ? r.end->first.scores : r.room.scores());
   for (auto& rider : r.riders) rider = {};
   r.log.clear();
   r.hashes.clear();

@@ -1,9 +1,6 @@
 #include "shell/program.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <iostream>
-#include <variant>
 
 #include "shell/round_keeping.h"
 #include "shell/startup.h"
@@ -78,10 +75,7 @@ Program::Program(toolkit::Backend& backend_in)
   loop.on_link_activity = [this] { online_connection.Poll(); };
   room_entrance.session = {
       [this](const shell::RoomRequest& request, const OnlineConnection::SendFn& send) {
-        online_room.Enter(request, [this, send](const net::Message& message) {
-          if (const auto* over = std::get_if<net::RoundOver>(&message)) TellRoundOver(*over);
-          send(message);
-        });
+        online_room.Enter(request, send);
       },
       [this](const net::Message& message) { online_room.Receive(message); },
       [this](const std::string& why) { online_room.LinkClosed(why); },
@@ -90,13 +84,6 @@ Program::Program(toolkit::Backend& backend_in)
 }
 
 bool Program::Start() { return shell::Startup(*this); }
-
-void Program::TellRoundOver(const net::RoundOver& over) {
-  round_over_told = over;
-  char hash[17];
-  std::snprintf(hash, sizeof hash, "%016" PRIx64, over.final_hash);
-  std::cerr << "vandrel: round over at step " << over.step << ", final hash " << hash << "\n";
-}
 
 void Program::Shutdown() {
   if (ended_) return;

@@ -137,12 +137,7 @@ class Program {
   // Why the room the game was opened on cannot be gone into (a page's link with a bad code): told
   // on the network panel when the startup is over, instead of going online. The app sets it.
   std::string online_refused_on_start;
-  // The last round's end this machine told the relay: its last step and final hash. Each is
-  // also written to stderr, where a round's players can compare them.
-  std::optional<net::RoundOver> round_over_told;
 
  private:
-  void TellRoundOver(const net::RoundOver& over);
-
   bool ended_ = false;
 };

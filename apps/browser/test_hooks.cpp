@@ -65,12 +65,13 @@ EMSCRIPTEN_KEEPALIVE void vandrel_test_room(Program* program, char* out, int siz
 // The last round's end this machine told the relay, as JSON ({step, hash}: the hash in 16 hex
 // digits), or empty before any.
 EMSCRIPTEN_KEEPALIVE void vandrel_test_round_over(Program* program, char* out, int size) {
-  if (!program->round_over_told) {
+  const std::optional<net::RoundOver>& over = program->online_room.last_round_over();
+  if (!over) {
     std::snprintf(out, static_cast<size_t>(size), "%s", "");
     return;
   }
   std::snprintf(out, static_cast<size_t>(size), "{\"step\":%u,\"hash\":\"%016" PRIx64 "\"}",
-                program->round_over_told->step, program->round_over_told->final_hash);
+                over->step, over->final_hash);
 }
 
 // What the network panel shows below its server line: its news, the two lines joined by a space,
